@@ -1,0 +1,4 @@
+#include "cockpit/cockpit.h"
+
+void DrawShortRangeScan() {}
+

@@ -1,0 +1,6 @@
+#include "cockpit/cockpit.h"
+
+void InitThrustIndicators() {}
+
+void DrawThrustIndicators() {}
+

@@ -1,0 +1,87 @@
+#include "platform/headless/headless_backend.h"
+
+HeadlessBackend::HeadlessBackend() = default;
+
+void HeadlessBackend::TypeKey(uint8_t code) {
+    if (code == 0) {
+        return;  // 0 only ever leads an extended key
+    }
+    keys_.push_back(code);
+}
+
+void HeadlessBackend::TypeExtended(uint8_t scan) {
+    keys_.push_back(0);
+    keys_.push_back(scan);
+}
+
+void HeadlessBackend::SetStartTime(int64_t msSinceMidnight) {
+    startMs_ = msSinceMidnight;
+    elapsedMs_ = 0;
+}
+
+bool HeadlessBackend::OpenScreen(std::string& reason) {
+    if (failOpen) {
+        reason = failReason;
+        return false;
+    }
+    screenOpen = true;
+    return true;
+}
+
+void HeadlessBackend::CloseScreen() { screenOpen = false; }
+
+bool HeadlessBackend::KeyAvailable() { return !keys_.empty(); }
+
+uint8_t HeadlessBackend::ReadKeyByte() {
+    if (keys_.empty() && onKeyWait) {
+        onKeyWait();
+    }
+    if (keys_.empty()) {
+        throw KeysExhausted("the program waits for a key and the key script has run out");
+    }
+    if (!secondByteNext_ && onKeystrokeRead) {
+        onKeystrokeRead();
+    }
+    uint8_t b = keys_.front();
+    keys_.pop_front();
+    secondByteNext_ = !secondByteNext_ && b == 0;
+    return b;
+}
+
+void HeadlessBackend::ToneOn(int hz) {
+    if (toneHz_ != 0) {
+        tones_.push_back({toneStartMs_, toneHz_, elapsedMs_ - toneStartMs_});
+    }
+    toneHz_ = hz;
+    toneStartMs_ = elapsedMs_;
+}
+
+void HeadlessBackend::ToneOff() {
+    if (toneHz_ != 0) {
+        tones_.push_back({toneStartMs_, toneHz_, elapsedMs_ - toneStartMs_});
+    }
+    toneHz_ = 0;
+}
+
+void HeadlessBackend::DelayMs(int ms) {
+    if (ms > 0) {
+        elapsedMs_ += ms;
+    }
+}
+
+TimeOfDayValue HeadlessBackend::TimeOfDay() {
+    constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+    int64_t t = (startMs_ + elapsedMs_) % kDayMs;
+    TimeOfDayValue v{};
+    v.hour = static_cast<uint8_t>(t / 3600000);
+    v.minute = static_cast<uint8_t>(t / 60000 % 60);
+    v.second = static_cast<uint8_t>(t / 1000 % 60);
+    v.hundredths = static_cast<uint8_t>(t / 10 % 100);
+    return v;
+}
+
+void HeadlessBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
+    if (onFrame) {
+        onFrame(event, frame);
+    }
+}

@@ -1,0 +1,73 @@
+// The test back end: keys typed by a program, a virtual clock that advances only by delays, and a
+// log of every tone. It never shows anything; tests and the runner read the framebuffer directly.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Thrown by ReadKeyByte when the program waits for a key and none can be had.
+class KeysExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ToneRecord {
+    int64_t atMs;  // virtual time the tone started, ms since the run started
+    int hz;
+    int64_t ms;  // how long it sounded
+};
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend();
+
+    // Keys. A keystroke is one byte, or 0 and a scan code for an extended key. No type-ahead limit.
+    void TypeKey(uint8_t code);       // an ordinary key
+    void TypeExtended(uint8_t scan);  // an extended key
+    size_t PendingBytes() const { return keys_.size(); }
+    void ClearKeys() { keys_.clear(); }
+
+    // Called when the program waits for a key with nothing in the buffer; it may type keys. If the
+    // buffer is still empty afterwards, ReadKeyByte throws KeysExhausted.
+    std::function<void()> onKeyWait;
+    // Called just before a keystroke's first byte is handed to the program.
+    std::function<void()> onKeystrokeRead;
+    // Called on every frame mark of the play loop.
+    std::function<void(FrameEvent, uint32_t)> onFrame;
+
+    // The virtual clock: time of day in ms since midnight at the start, and ms elapsed since.
+    void SetStartTime(int64_t msSinceMidnight);
+    int64_t ElapsedMs() const { return elapsedMs_; }
+
+    const std::vector<ToneRecord>& Tones() const { return tones_; }
+    void ClearTones() { tones_.clear(); }
+
+    bool screenOpen = false;
+    bool failOpen = false;  // makes OpenScreen fail, for tests of the start-up
+    std::string failReason = "no display";
+
+    bool OpenScreen(std::string& reason) override;
+    void CloseScreen() override;
+    bool KeyAvailable() override;
+    uint8_t ReadKeyByte() override;
+    void ToneOn(int hz) override;
+    void ToneOff() override;
+    void DelayMs(int ms) override;
+    TimeOfDayValue TimeOfDay() override;
+    void OnFrameEvent(FrameEvent event, uint32_t frame) override;
+
+private:
+    std::deque<uint8_t> keys_;
+    bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
+    int64_t startMs_ = 12 * 3600 * 1000;
+    int64_t elapsedMs_ = 0;
+    std::vector<ToneRecord> tones_;
+    int toneHz_ = 0;
+    int64_t toneStartMs_ = 0;
+};

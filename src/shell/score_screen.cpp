@@ -1,0 +1,8 @@
+#include "shell/shell.h"
+
+void ShowScoreScreen() {}
+
+void ShowSuccessMessage() {}
+
+void ShowFailureMessage() {}
+

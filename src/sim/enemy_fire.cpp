@@ -1,0 +1,6 @@
+#include "sim/sim.h"
+
+void ApplyEnemyFire() {}
+
+void UpdateTankerHeat() {}
+

@@ -1,0 +1,4 @@
+#include "sim/sim.h"
+
+void UpdateCrosshair() {}
+

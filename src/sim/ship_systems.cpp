@@ -1,0 +1,6 @@
+#include "sim/sim.h"
+
+void UpdateShipSystems() {}
+
+void CheckShipSystems() {}
+

@@ -1,0 +1,4 @@
+#include "world/world.h"
+
+void Refuel() {}
+

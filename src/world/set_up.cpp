@@ -1,0 +1,6 @@
+#include "world/world.h"
+
+void SetUpGame() {}
+
+void SetUpSector() {}
+
