@@ -1,13 +1,148 @@
-#include "play/play.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
+#include "play/play.h"
+#include "world/world.h"
 
 KeyCode ReadKeyCode() {
     const uint8_t b = ReadKeyByte();
     if (b != 0) {
         return b;
     }
+    // An extended key: shifted by 128 so that no arrow ever acts as the letter of its scan code.
     const uint8_t s = ReadKeyByte();
     return static_cast<KeyCode>((s + 128) % 256);
 }
 
-void HandleKey(KeyCode /*code*/) {}
+namespace {
+
+constexpr double kThrustStepXY = 0.0625;
+constexpr double kThrustStepZ = 0.03125;
+
+// A thrust key: the mark moves in steps of 5 up to +-25; the thrust follows unless the hydrogen is
+// out.
+void ThrustUp(double& thrust, int16_t& mark, double step) {
+    if (mark <= 20) {
+        if (!game.hydrogenOut) thrust += step;
+        mark = static_cast<int16_t>(mark + 5);
+    }
+}
+
+void ThrustDown(double& thrust, int16_t& mark, double step) {
+    if (mark >= -20) {
+        if (!game.hydrogenOut) thrust -= step;
+        mark = static_cast<int16_t>(mark - 5);
+    }
+}
+
+// After a warp by keys 1..5 the gate entry is shown at the gate and wiped everywhere else.
+void SetGateEntry() {
+    if (game.currentLocation == kGate) {
+        OutTextXY(355, 308, game.gateWarpLine[game.currentSector]);
+    } else {
+        SetColor(8);
+        OutTextXY(355, 308, game.gateWarpLine[game.currentSector]);
+        SetColor(15);
+    }
+}
+
+void WarpToLocation(int16_t location) {
+    game.warpTarget = location;
+    if (game.warpTarget == game.currentLocation) return;
+    Warp();
+    if (game.scansCleared) SetGateEntry();
+}
+
+void WarpThroughGate() {
+    if (game.currentLocation != kGate) return;
+    game.warpTarget = 1;
+    Warp();
+    if (!game.scansCleared) return;
+    game.currentSector = static_cast<int16_t>(game.currentSector + 1);
+    if (game.currentSector > kSectors) {
+        game.playEnded = true;
+        game.gameWon = true;
+        return;
+    }
+    SetUpSector();
+    const int s = game.currentSector;
+    SetColor(8);
+    OutTextXY(5, 308, game.locationListLine[s - 1]);
+    OutTextXY(355, 308, game.gateWarpLine[s - 1]);
+    SetColor(15);
+    OutTextXY(5, 308, game.locationListLine[s]);
+}
+
+void ToggleLaser() {
+    game.laserOn = !game.laserOn;
+    // The lamp inside its box on the panel: red while the laser is on, black while it is off.
+    SetFillStyle(kSolidFill, game.laserOn ? 4 : 0);
+    Bar(350, 4, 354, 8);
+}
+
+}  // namespace
+
+void HandleKey(KeyCode code) {
+    double& az = game.laserAzimuth;
+    double& el = game.laserElevation;
+    if (code == 75) {  // K
+        if (game.currentLocation >= 1 && game.currentLocation <= kLocations) {
+            game.shipDestroyed[1][game.currentLocation] = true;
+        }
+    } else if (code >= '1' && code <= '5') {
+        WarpToLocation(static_cast<int16_t>(code - '0'));
+    } else if (code == '6') {
+        WarpThroughGate();
+    } else if (code == 'Q') {
+        game.playEnded = true;
+    } else if (code == '-') {
+        ThrustUp(game.thrustX, game.thrustMarkX, kThrustStepXY);
+    } else if (code == '+') {
+        ThrustDown(game.thrustX, game.thrustMarkX, kThrustStepXY);
+    } else if (code == 210) {  // Ins
+        ThrustUp(game.thrustY, game.thrustMarkY, kThrustStepXY);
+    } else if (code == 211) {  // Del
+        ThrustDown(game.thrustY, game.thrustMarkY, kThrustStepXY);
+    } else if (code == 'A') {
+        ThrustUp(game.thrustZ, game.thrustMarkZ, kThrustStepZ);
+    } else if (code == 'Z') {
+        ThrustDown(game.thrustZ, game.thrustMarkZ, kThrustStepZ);
+    } else if (code == 'R') {
+        if (!game.tankerUsed && game.currentLocation == kGate) game.refuelRequested = true;
+    } else if (code == 205) {  // Right arrow
+        if (az < 1)
+            az += 359;
+        else
+            az -= 1;
+    } else if (code == 244) {  // Ctrl+Right arrow
+        if (az < 10)
+            az += 350;
+        else
+            az -= 10;
+    } else if (code == 203) {  // Left arrow
+        if (az >= 359)
+            az -= 359;
+        else
+            az += 1;
+    } else if (code == 243) {  // Ctrl+Left arrow
+        if (az >= 350)
+            az -= 350;
+        else
+            az += 10;
+    } else if (code == 200) {  // Up arrow
+        if (el <= 163) el += 1;
+    } else if (code == 201) {  // PgUp
+        if (el > 154)
+            el = 164;
+        else
+            el += 10;
+    } else if (code == 208) {  // Down arrow
+        if (el >= -163) el -= 1;
+    } else if (code == 209) {  // PgDn
+        if (el < -154)
+            el = -164;
+        else
+            el -= 10;
+    } else if (code == ' ') {
+        ToggleLaser();
+    }
+}

@@ -1,0 +1,41 @@
+// A game on the headless back end, as far as the start of play, for tests that step frames by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/test_support.h"
+#include "world/game_state.h"
+
+class GameFixture : public ::testing::Test {
+  protected:
+    // Opens the screen and runs what the main sequence runs before play (sprites, sector texts,
+    // the cockpit panel), then the start of play. The frame delay is 150 ms, a fast machine's.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs whole frames of play, keys and delays included.
+    void RunFrames(int n);
+
+    // Puts ship s of location l at a point with no drift; the tanker likewise, at rest. The
+    // computed range is set too, so steps that read it before the next frame's geometry agree.
+    static void PlaceShip(int s, int l, double x, double y, double z);
+    static void PlaceTanker(double x, double y, double z);
+
+    // Types an ordinary or an extended key.
+    void Type(uint8_t code) { headless.backend.TypeKey(code); }
+    void TypeExtended(uint8_t scan) { headless.backend.TypeExtended(scan); }
+
+    ScopedHeadless headless;
+};
+
+// The colour indices of a screen rectangle, row by row, for comparing two drawings of it.
+std::string ScreenRect(int x1, int y1, int x2, int y2);
+
+// What the rectangle looks like with only `text` drawn at (x, y) in colour on dark grey, in the
+// 8x8 font. The screen's pixels are put back afterwards, but the drawing state is left changed, so
+// call it once the game has drawn what is to be compared.
+std::string ExpectedTextRect(int x1, int y1, int x2, int y2, int x, int y, std::string_view text,
+                             int color);
