@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/services.h"
+#include "support/game_fixture.h"
+#include "world/world.h"
+
+namespace {
+
+class SetUp : public GameFixture {};
+
+TEST_F(SetUp, StartOfPlayValues) {
+    EXPECT_EQ(game.killCount, 0);
+    EXPECT_FALSE(game.laserOn);
+    EXPECT_TRUE(game.laserUsable);
+    EXPECT_EQ(game.laserTemp, 20);
+    EXPECT_EQ(game.hullTemp, 20);
+    EXPECT_EQ(game.antiHydrogen, 115);
+    EXPECT_EQ(game.hydrogen, 115);
+    EXPECT_EQ(game.contField, 115);
+    for (double v : {game.thrustX, game.thrustY, game.thrustZ, game.velX, game.velY, game.velZ,
+                     game.laserAzimuth, game.laserElevation}) {
+        EXPECT_EQ(v, 0);
+    }
+    for (int16_t v : {game.thrustMarkX, game.thrustMarkY, game.thrustMarkZ, game.thrustMarkPrevX,
+                      game.thrustMarkPrevY, game.thrustMarkPrevZ, game.lowFieldFrames}) {
+        EXPECT_EQ(v, 0);
+    }
+    for (int16_t v :
+         {game.crosshairPrevX, game.crosshairPrevY, game.laserTempMarkPrev, game.hullTempMarkPrev,
+          game.antiHydrogenMarkPrev, game.hydrogenMarkPrev, game.contFieldMarkPrev,
+          game.tankerSrsPrevX, game.tankerSrsPrevY, game.tankerLrsPrevX, game.tankerLrsPrevY}) {
+        EXPECT_EQ(v, 10000);
+    }
+    EXPECT_FALSE(game.hydrogenOut);
+    EXPECT_FALSE(game.gameWon);
+    EXPECT_FALSE(game.playerKilled);
+    for (int l = 1; l <= kLocations; ++l) {
+        EXPECT_EQ(game.shipsLeft[l], 3);
+        for (int s = 1; s <= kShips; ++s) {
+            EXPECT_TRUE(game.shipPresent[s][l]);
+            EXPECT_FALSE(game.shipDestroyed[s][l]);
+            EXPECT_FALSE(game.shipSrsDrawn[s][l]);
+            EXPECT_FALSE(game.shipLrsDrawn[s][l]);
+            EXPECT_EQ(game.shipHeat[s][l], 0);
+            EXPECT_EQ(game.shipSrsPrevX[s][l], 10000);
+            EXPECT_EQ(game.shipSrsPrevY[s][l], 10000);
+            EXPECT_EQ(game.shipLrsPrevX[s][l], 10000);
+            EXPECT_EQ(game.shipLrsPrevY[s][l], 10000);
+        }
+    }
+    EXPECT_TRUE(game.tankerPresent);
+    EXPECT_FALSE(game.tankerDestroyed);
+    EXPECT_FALSE(game.tankerUsed);
+    EXPECT_FALSE(game.refuelRequested);
+    EXPECT_FALSE(game.tankerSrsDrawn);
+    EXPECT_FALSE(game.tankerLrsDrawn);
+    EXPECT_EQ(game.tankerTemp, 0);
+}
+
+TEST_F(SetUp, PositionsDriftsAndTemperamentsOverManySectors) {
+    int aggressive = 0, ships = 0;
+    bool triadOfNone = false, triadOfThree = false;
+    for (int sector = 0; sector < 2000; ++sector) {
+        DelayMs(10);  // a new hundredth of a second, a new seed
+        SetUpSector();
+        for (int l = 1; l <= kLocations; ++l) {
+            int inTriad = 0;
+            for (int s = 1; s <= kShips; ++s) {
+                ASSERT_GE(game.shipX[s][l], -100);
+                ASSERT_LT(game.shipX[s][l], 100);
+                ASSERT_GE(game.shipY[s][l], -100);
+                ASSERT_LT(game.shipY[s][l], 100);
+                ASSERT_GE(game.shipZ[s][l], -10);
+                ASSERT_LT(game.shipZ[s][l], 10);
+                ASSERT_GE(game.shipVelX[s][l], -0.5);
+                ASSERT_LT(game.shipVelX[s][l], 0.5);
+                ASSERT_GE(game.shipVelY[s][l], -0.5);
+                ASSERT_LT(game.shipVelY[s][l], 0.5);
+                ASSERT_GE(game.shipVelZ[s][l], -0.05);
+                ASSERT_LT(game.shipVelZ[s][l], 0.05);
+                inTriad += game.shipAggressive[s][l];
+                ++ships;
+            }
+            aggressive += inTriad;
+            triadOfNone |= inTriad == 0;
+            triadOfThree |= inTriad == 3;
+        }
+        ASSERT_GE(game.tankerX, -200);
+        ASSERT_LT(game.tankerX, 200);
+        ASSERT_GE(game.tankerY, -200);
+        ASSERT_LT(game.tankerY, 200);
+        ASSERT_GE(game.tankerZ, -10);
+        ASSERT_LT(game.tankerZ, 10);
+    }
+    EXPECT_NEAR(static_cast<double>(aggressive) / ships, 7.0 / 15, 0.01);
+    EXPECT_TRUE(triadOfNone);
+    EXPECT_TRUE(triadOfThree);
+}
+
+TEST_F(SetUp, SectorDrawsComeInTheirOrderFromAFreshSeed) {
+    SetUpSector();
+    // The same clock reading seeds the same draws: location by location, ship by ship, the six
+    // coordinates and drifts and then the temperament; the tanker's position last.
+    SeedRandomFromClock();
+    for (int l = 1; l <= kLocations; ++l) {
+        for (int s = 1; s <= kShips; ++s) {
+            SCOPED_TRACE(testing::Message() << "ship " << s << " location " << l);
+            EXPECT_EQ(game.shipX[s][l], 200 * RandomUnit() - 100);
+            EXPECT_EQ(game.shipY[s][l], 200 * RandomUnit() - 100);
+            EXPECT_EQ(game.shipZ[s][l], 20 * RandomUnit() - 10);
+            EXPECT_EQ(game.shipVelX[s][l], RandomUnit() - 0.5);
+            EXPECT_EQ(game.shipVelY[s][l], RandomUnit() - 0.5);
+            EXPECT_EQ(game.shipVelZ[s][l], 0.1 * RandomUnit() - 0.05);
+            EXPECT_EQ(game.shipAggressive[s][l], RandomBelow(15) > 7);
+        }
+    }
+    EXPECT_EQ(game.tankerX, 400 * RandomUnit() - 200);
+    EXPECT_EQ(game.tankerY, 400 * RandomUnit() - 200);
+    EXPECT_EQ(game.tankerZ, 20 * RandomUnit() - 10);
+
+    // A different clock reading, a different sector.
+    const double x = game.shipX[1][1];
+    DelayMs(10);
+    SetUpSector();
+    EXPECT_NE(game.shipX[1][1], x);
+}
+
+TEST_F(SetUp, ANewSectorLeavesTheFreighterAloneAndBringsAFreshTanker) {
+    game.velX = 0.5;
+    game.thrustY = -0.0625;
+    game.thrustMarkY = -5;
+    game.antiHydrogen = 95;
+    game.hullTemp = 60;
+    game.laserOn = true;
+    game.laserAzimuth = 33;
+    game.killCount = 7;
+    game.lowFieldFrames = 4;
+    game.currentLocation = 1;
+    game.scansCleared = true;
+    game.refuelRequested = true;
+    game.tankerPresent = false;
+    game.tankerDestroyed = true;
+    game.tankerUsed = true;
+    game.tankerTemp = 118;
+    game.shipPresent[2][3] = false;
+    game.shipsLeft[3] = 2;
+    game.shipDestroyed[1][4] = true;
+
+    SetUpSector();
+
+    EXPECT_EQ(game.velX, 0.5);
+    EXPECT_EQ(game.thrustY, -0.0625);
+    EXPECT_EQ(game.thrustMarkY, -5);
+    EXPECT_EQ(game.antiHydrogen, 95);
+    EXPECT_EQ(game.hullTemp, 60);
+    EXPECT_TRUE(game.laserOn);
+    EXPECT_EQ(game.laserAzimuth, 33);
+    EXPECT_EQ(game.killCount, 7);
+    EXPECT_EQ(game.lowFieldFrames, 4);
+    EXPECT_EQ(game.currentLocation, 1);
+    EXPECT_TRUE(game.scansCleared);
+
+    EXPECT_FALSE(game.refuelRequested);
+    EXPECT_TRUE(game.tankerPresent);
+    EXPECT_FALSE(game.tankerDestroyed);
+    EXPECT_FALSE(game.tankerUsed);
+    EXPECT_EQ(game.tankerTemp, 0);
+    EXPECT_TRUE(game.shipPresent[2][3]);
+    EXPECT_EQ(game.shipsLeft[3], 3);
+    EXPECT_FALSE(game.shipDestroyed[1][4]);
+}
+
+}  // namespace

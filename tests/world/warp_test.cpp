@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "play/play.h"
+#include "support/game_fixture.h"
+#include "world/world.h"
+
+namespace {
+
+std::vector<uint8_t> Screen() {
+    return std::vector<uint8_t>(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
+}
+
+class Warping : public GameFixture {
+  protected:
+    // Kill accounting clears the warp's report in every frame before the key step.
+    void Key(KeyCode code) {
+        game.scansCleared = false;
+        HandleKey(code);
+    }
+};
+
+TEST_F(Warping, ElevenWarpsFromAFullTankAndNoTwelfth) {
+    for (int i = 1; i <= 11; ++i) {
+        const KeyCode to = i % 2 ? '2' : '3';
+        Key(to);
+        ASSERT_TRUE(game.scansCleared) << "warp " << i;
+        ASSERT_EQ(game.currentLocation, to - '0');
+        ASSERT_EQ(game.antiHydrogen, 115 - 10 * i);
+    }
+    const std::vector<uint8_t> before = Screen();
+    Key('4');
+    EXPECT_FALSE(game.scansCleared);
+    EXPECT_EQ(game.currentLocation, 2);
+    EXPECT_EQ(game.antiHydrogen, 5);
+    EXPECT_EQ(game.warpTarget, 4);
+    // A failed warp draws nothing at all.
+    EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(Warping, TenLeftIsEnoughForOneMore) {
+    game.antiHydrogen = 10;
+    Key('5');
+    EXPECT_TRUE(game.scansCleared);
+    EXPECT_EQ(game.currentLocation, 5);
+    EXPECT_EQ(game.antiHydrogen, 0);
+}
+
+TEST_F(Warping, KeySixWithTooLittleFuelStaysInTheSector) {
+    game.currentLocation = 5;
+    game.antiHydrogen = 9.5;
+    const std::vector<uint8_t> before = Screen();
+    Key('6');
+    EXPECT_EQ(game.currentSector, 1);
+    EXPECT_EQ(game.currentLocation, 5);
+    EXPECT_EQ(game.antiHydrogen, 9.5);
+    EXPECT_FALSE(game.scansCleared);
+    EXPECT_TRUE(Screen() == before);
+}
+
+TEST_F(Warping, TheFreighterKeepsItsLaserThrustAndVelocity) {
+    game.laserOn = true;
+    game.thrustX = 0.125;
+    game.thrustMarkX = 10;
+    game.velX = 1.5;
+    game.velZ = -0.25;
+    game.laserAzimuth = 17;
+    Key('4');
+    EXPECT_TRUE(game.laserOn);
+    EXPECT_EQ(game.thrustX, 0.125);
+    EXPECT_EQ(game.thrustMarkX, 10);
+    EXPECT_EQ(game.velX, 1.5);
+    EXPECT_EQ(game.velZ, -0.25);
+    EXPECT_EQ(game.laserAzimuth, 17);
+}
+
+TEST_F(Warping, BlanksTheShortRangeWindowOnly) {
+    SetViewPort(0, 0, 639, 349, true);
+    SetFillStyle(kSolidFill, 14);
+    Bar(12, 12, 624, 150);  // the window and a one-pixel frame around it
+    SetViewPort(0, 0, 639, 319, true);
+    Key('2');
+    for (int y = 12; y <= 150; ++y) {
+        for (int x = 12; x <= 624; ++x) {
+            const bool inside = x >= 13 && x <= 623 && y >= 13 && y <= 149;
+            ASSERT_EQ(ScreenPixel(x, y), inside ? 0 : 14) << x << "," << y;
+        }
+    }
+    // The warp leaves white and the full-screen window in force.
+    EXPECT_EQ(GetColor(), 15);
+    EXPECT_EQ(ScreenPixel(500, 250), 15);
+}
+
+TEST_F(Warping, ThroughAGateSetsUpTheNextSector) {
+    game.currentLocation = 5;
+    game.shipPresent[1][1] = false;
+    game.shipsLeft[1] = 2;
+    game.tankerUsed = true;
+    game.velY = 0.75;
+    Key('6');
+    EXPECT_EQ(game.currentSector, 2);
+    EXPECT_EQ(game.currentLocation, 1);
+    EXPECT_EQ(game.antiHydrogen, 105);
+    EXPECT_TRUE(game.scansCleared);
+    EXPECT_TRUE(game.shipPresent[1][1]);
+    EXPECT_EQ(game.shipsLeft[1], 3);
+    EXPECT_FALSE(game.tankerUsed);
+    EXPECT_EQ(game.velY, 0.75);
+    EXPECT_FALSE(game.playEnded);
+}
+
+}  // namespace
