@@ -1,0 +1,81 @@
+#include "support/sim_fixture.h"
+
+#include "platform/graphics/graphics.h"
+#include "sim/sim.h"
+#include "world/world.h"
+
+void ResetSimGame() {
+    game = GameState{};
+    game.currentSector = 1;
+    game.currentLocation = 1;
+    game.laserUsable = true;
+    game.laserTemp = 20;
+    game.hullTemp = 20;
+    game.antiHydrogen = 115;
+    game.hydrogen = 115;
+    game.contField = 115;
+    game.crosshairPrevX = 10000;
+    game.crosshairPrevY = 10000;
+    game.laserTempMarkPrev = 10000;
+    game.hullTempMarkPrev = 10000;
+    game.antiHydrogenMarkPrev = 10000;
+    game.hydrogenMarkPrev = 10000;
+    game.contFieldMarkPrev = 10000;
+    game.tankerPresent = false;
+
+    SetGraphMode(kMode640x350);
+    MakeGaugePointerImage();
+    SetViewPort(0, 0, 639, 319, true);
+}
+
+void MakeGaugePointerImage() {
+    SetViewPort(0, 0, 1, 15, true);
+    ClearViewPort();
+    for (int y = 0; y <= 14; ++y) PutPixel(0, y, 4);
+    game.gaugePointerImage.assign(ImageSize(0, 0, 1, 14), 0);
+    GetImage(0, 0, 1, 14, game.gaugePointerImage.data());
+    ClearViewPort();
+}
+
+void PlaceShip(int s, int l, double x, double y, double z, bool aggressive) {
+    game.shipPresent[s][l] = true;
+    game.shipDestroyed[s][l] = false;
+    game.shipAggressive[s][l] = aggressive;
+    game.shipX[s][l] = x;
+    game.shipY[s][l] = y;
+    game.shipZ[s][l] = z;
+    game.shipVelX[s][l] = game.shipVelY[s][l] = game.shipVelZ[s][l] = 0;
+    game.shipHeat[s][l] = 0;
+    ++game.shipsLeft[l];
+}
+
+void PlaceTanker(double x, double y, double z) {
+    game.tankerPresent = true;
+    game.tankerDestroyed = false;
+    game.tankerUsed = false;
+    game.refuelRequested = false;
+    game.tankerTemp = 0;
+    game.tankerX = x;
+    game.tankerY = y;
+    game.tankerZ = z;
+}
+
+void RunSimFrame() {
+    ScanGeometry();
+    UpdateCrosshair();
+    ApplyEnemyFire();
+    UpdateShipSystems();
+    CheckShipSystems();
+    AccountKills();
+    MoveFreighter();
+    MoveShipsAndTanker();
+    ApplyLaserFire();
+    UpdateTankerHeat();
+    Refuel();
+}
+
+int RedPixelsInPointerBand(int column, int row) {
+    int n = 0;
+    for (int y = row; y < row + 15; ++y) n += ScreenPixel(column, y) == 4;
+    return n;
+}

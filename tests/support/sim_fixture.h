@@ -1,0 +1,31 @@
+// A small world for the flight and combat tests: the freighter at its start values, no craft
+// anywhere until a test places them, and the gauge pointer image made as at start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "world/game_state.h"
+
+// Puts every field at the start-of-game values, empties every ship slot and removes the tanker,
+// clears the screen and leaves the panel viewport current.
+void ResetSimGame();
+
+// Makes the gauge pointer as the sprites are made at start-up: 2 x 15, left column red.
+void MakeGaugePointerImage();
+
+// Places a present ship with no drift at [s][l] and counts it in its triad.
+void PlaceShip(int s, int l, double x, double y, double z, bool aggressive = false);
+
+// Places a present, unused tanker with temperature 0 at the gate.
+void PlaceTanker(double x, double y, double z);
+
+// Runs the simulation steps of one frame in play order; the drawing steps are left out.
+void RunSimFrame();
+
+// Colour-4 pixels in the 15-row pointer band starting at (column, row), on the screen.
+int RedPixelsInPointerBand(int column, int row);
+
+class SimTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetSimGame(); }
+};
