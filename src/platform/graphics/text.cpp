@@ -1,30 +1,241 @@
 // Text: the 8x8 bitmap font and the four stroked fonts.
+//
+// Text is placed by the justification on its point: the box of the text, TextWidth wide and
+// TextHeight tall, has its left edge, middle or right edge at x, and its bottom, middle or top at
+// y. For the bitmap font the box is the glyph cells; for a stroked font it runs from the cap line
+// to the baseline, so descenders hang below a bottom-justified line. Every character counts in the
+// width, trailing blanks too. Only the set pixels of a glyph are drawn, in the current colour, so
+// drawing a text again in the colour beneath it removes it.
+//
+// A stroked font is drawn only once it has been registered. Text in a stroked font that is not
+// registered (its registration failed, or never happened), or in an unknown font number, is drawn
+// in the 8x8 bitmap font at size 1, which keeps every line of the game's screens readable and
+// within the screen. Text is always horizontal.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/fonts/fonts.h"
+#include "platform/fonts/registration.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/raster.h"
 
 namespace {
-const char gothic[] = "GOTH", sansSerif[] = "SANS", small[] = "LITT", triplex[] = "TRIP";
+
+// The data handed to RegisterBGIfont: each stands for one of the embedded stroked fonts.
+struct EmbeddedFont {
+    char tag[5];
+    int16_t number;
+};
+const EmbeddedFont gothic{"GOTH", kGothicFont};
+const EmbeddedFont sansSerif{"SANS", kSansSerifFont};
+const EmbeddedFont small{"LITT", kSmallFont};
+const EmbeddedFont triplex{"TRIP", kTriplexFont};
+
+constexpr int16_t kInvalidFont = -13;  // the data is not one of the embedded fonts
+constexpr int16_t kNoFontMemory = -9;  // the registration failed
+
+bool registered[5] = {true, false, false, false, false};
+int registrationFailsIn = 0;  // the registration that fails, counted from now; 0 for none
+
+constexpr int kMinSize = 1;
+constexpr int kMaxSize = 10;
+
+// The font and size text is actually drawn in.
+struct Face {
+    const fonts::StrokeFont* stroke;  // nullptr for the bitmap font
+    int size;
+    double xScale, yScale;  // pixels per font unit, stroked fonts only
+};
+
+Face CurrentFace() {
+    const int16_t font = gfx::state.font;
+    if (font >= 1 && font <= 4 && registered[font]) {
+        const fonts::StrokeFont* stroke = fonts::StrokeFontFor(font);
+        const int size = gfx::state.size;
+        return {stroke, size, stroke->xScale * size / 4.0, stroke->yScale * size / 4.0};
+    }
+    if (font == kDefaultFont) {
+        return {nullptr, gfx::state.size, 0, 0};
+    }
+    return {nullptr, 1, 0, 0};
 }
 
-const void* const kGothicFontData = gothic;
-const void* const kSansSerifFontData = sansSerif;
-const void* const kSmallFontData = small;
-const void* const kTriplexFontData = triplex;
+int64_t WidthOf(const Face& face, std::string_view text) {
+    if (face.stroke == nullptr) {
+        return static_cast<int64_t>(text.size()) * 8 * face.size;
+    }
+    int64_t units = 0;
+    for (const char c : text) {
+        const fonts::StrokeGlyph& g = fonts::StrokeGlyphFor(*face.stroke, static_cast<uint8_t>(c));
+        units += g.right - g.left;
+    }
+    return std::llrint(static_cast<double>(units) * face.xScale);
+}
+
+int64_t HeightOf(const Face& face) {
+    if (face.stroke == nullptr) {
+        return 8 * face.size;
+    }
+    return std::llrint(fonts::kCapHeight * face.yScale);
+}
+
+// The viewport's size; plotting coordinates are relative to its top-left corner.
+int64_t ViewWidth() {
+    return gfx::state.vpX2 - gfx::state.vpX1 + 1;
+}
+int64_t ViewHeight() {
+    return gfx::state.vpY2 - gfx::state.vpY1 + 1;
+}
+
+bool BoxMissesView(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    return x2 < 0 || y2 < 0 || x1 >= ViewWidth() || y1 >= ViewHeight();
+}
+
+// A one-pixel line, clipped to the viewport. Text segments are short (the size is at most 10), so
+// a segment that reaches into the viewport is stepped through whole.
+void StrokeLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t color) {
+    if (BoxMissesView(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
+        return;
+    }
+    const int64_t dx = std::llabs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int64_t dy = -std::llabs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int64_t err = dx + dy;
+    for (;;) {
+        if (x1 >= 0 && y1 >= 0 && x1 < ViewWidth() && y1 < ViewHeight()) {
+            gfx::Plot(static_cast<int>(x1), static_cast<int>(y1), color);
+        }
+        if (x1 == x2 && y1 == y2) break;
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y1 += sy;
+        }
+    }
+}
+
+void DrawBitmapText(int64_t left, int64_t top, int size, std::string_view text, uint8_t color) {
+    const int64_t cell = 8 * size;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int64_t x0 = left + static_cast<int64_t>(i) * cell;
+        if (x0 >= ViewWidth()) break;
+        if (BoxMissesView(x0, top, x0 + cell - 1, top + cell - 1)) continue;
+        const auto code = static_cast<uint8_t>(text[i]);
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                if (!fonts::BitmapPixel(code, row, column)) continue;
+                for (int dy = 0; dy < size; ++dy) {
+                    for (int dx = 0; dx < size; ++dx) {
+                        const int64_t px = x0 + column * size + dx;
+                        const int64_t py = top + row * size + dy;
+                        if (px >= 0 && py >= 0 && px < ViewWidth() && py < ViewHeight()) {
+                            gfx::Plot(static_cast<int>(px), static_cast<int>(py), color);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void DrawStrokeText(const Face& face, int64_t left, int64_t baseline, std::string_view text,
+                    uint8_t color) {
+    const fonts::StrokeFont& font = *face.stroke;
+    int64_t units = 0;  // the pen's distance from the left edge, in font units
+    for (const char c : text) {
+        const fonts::StrokeGlyph& g = fonts::StrokeGlyphFor(font, static_cast<uint8_t>(c));
+        bool penDown = false;
+        int64_t lastX = 0, lastY = 0;
+        for (int i = 0; i < g.count; ++i) {
+            const int8_t* p = font.points[g.first + i];
+            if (p[0] == fonts::kPenUp) {
+                penDown = false;
+                continue;
+            }
+            const double ux = static_cast<double>(units + p[0] - g.left) * face.xScale;
+            const double uy = static_cast<double>(p[1] - fonts::kBaselineY) * face.yScale;
+            const int64_t x = left + std::llrint(ux);
+            const int64_t y = baseline + std::llrint(uy);
+            if (penDown) {
+                StrokeLine(lastX, lastY, x, y, color);
+            } else if (i + 1 == g.count || font.points[g.first + i + 1][0] == fonts::kPenUp) {
+                StrokeLine(x, y, x, y, color);  // a lone point is a dot
+            }
+            lastX = x;
+            lastY = y;
+            penDown = true;
+        }
+        units += g.right - g.left;
+    }
+}
+
+}  // namespace
+
+const void* const kGothicFontData = &gothic;
+const void* const kSansSerifFontData = &sansSerif;
+const void* const kSmallFontData = &small;
+const void* const kTriplexFontData = &triplex;
 
 int16_t RegisterBGIfont(const void* font) {
-    if (font == kTriplexFontData) return kTriplexFont;
-    if (font == kSmallFontData) return kSmallFont;
-    if (font == kSansSerifFontData) return kSansSerifFont;
-    if (font == kGothicFontData) return kGothicFont;
-    return -11;
+    const EmbeddedFont* known = nullptr;
+    for (const EmbeddedFont* f : {&gothic, &sansSerif, &small, &triplex}) {
+        if (font == f) known = f;
+    }
+    if (registrationFailsIn > 0 && --registrationFailsIn == 0) return kNoFontMemory;
+    if (known == nullptr) return kInvalidFont;
+    registered[known->number] = true;
+    return known->number;
 }
+
+namespace fonts {
+
+void FailNthRegistration(int n) {
+    registrationFailsIn = std::max(n, 0);
+}
+
+void ForgetRegistrations() {
+    std::fill(std::begin(registered) + 1, std::end(registered), false);
+    registrationFailsIn = 0;
+}
+
+bool IsRegistered(int16_t font) {
+    return font >= 0 && font <= 4 && registered[font];
+}
+
+}  // namespace fonts
 
 void SetTextStyle(int16_t font, int16_t direction, int16_t size) {
     gfx::state.font = font;
     gfx::state.direction = direction;
-    gfx::state.size = size;
+    gfx::state.size = static_cast<int16_t>(std::clamp<int>(size, kMinSize, kMaxSize));
 }
 
-void OutTextXY(int, int, std::string_view) {}
-int TextWidth(std::string_view text) { return static_cast<int>(text.size()) * 8; }
-int TextHeight(std::string_view) { return 8; }
+void OutTextXY(int x, int y, std::string_view text) {
+    const Face face = CurrentFace();
+    const int64_t width = WidthOf(face, text);
+    const int64_t height = HeightOf(face);
+    int64_t left = x;
+    if (gfx::state.textH == kCenterText) left -= width / 2;
+    if (gfx::state.textH == kRightText) left -= width;
+    int64_t top = y;
+    if (gfx::state.textV == kCenterText) top -= height / 2;
+    if (gfx::state.textV == kBottomText) top -= height;
+    const uint8_t color = gfx::state.color;
+    if (face.stroke == nullptr) {
+        DrawBitmapText(left, top, face.size, text, color);
+    } else {
+        DrawStrokeText(face, left, top + height, text, color);
+    }
+}
+
+int TextWidth(std::string_view text) {
+    return static_cast<int>(std::min<int64_t>(WidthOf(CurrentFace(), text), INT32_MAX));
+}
+
+int TextHeight(std::string_view) {
+    return static_cast<int>(HeightOf(CurrentFace()));
+}
