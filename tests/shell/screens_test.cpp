@@ -1,0 +1,430 @@
+// The screens around play: the title, the question, the briefing and guide pages, and the score.
+//
+// Texts are checked by drawing the expected lines afresh into a cleared framebuffer and comparing
+// that picture with what the screen showed, so a wrong blank, letter, place or colour shows up.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "shell/shell.h"
+#include "shell/title_screen.h"
+#include "support/screens_png.h"
+#include "support/test_support.h"
+#include "world/game_state.h"
+
+namespace {
+
+using Frame = std::vector<uint8_t>;
+
+Frame Grab() {
+    return Frame(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
+}
+
+uint8_t At(const Frame& f, int x, int y) {
+    return f[static_cast<size_t>(y * kScreenWidth + x)];
+}
+
+struct Rect {
+    int x1, y1, x2, y2;  // inclusive
+    bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+constexpr Rect kWhole{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+
+struct Ink {
+    int count = 0;
+    Rect box{kScreenWidth, kScreenHeight, -1, -1};
+};
+
+Ink InkOf(const Frame& f, Rect r, uint8_t colour) {
+    Ink ink;
+    for (int y = r.y1; y <= r.y2; ++y) {
+        for (int x = r.x1; x <= r.x2; ++x) {
+            if (At(f, x, y) != colour) continue;
+            ++ink.count;
+            ink.box.x1 = std::min(ink.box.x1, x);
+            ink.box.y1 = std::min(ink.box.y1, y);
+            ink.box.x2 = std::max(ink.box.x2, x);
+            ink.box.y2 = std::max(ink.box.y2, y);
+        }
+    }
+    return ink;
+}
+
+// Compares two pictures inside `area`, leaving out `except`; describes the first difference.
+std::string Differences(const Frame& got, const Frame& want, Rect area,
+                        Rect except = {-1, -1, -2, -2}) {
+    int n = 0;
+    std::string first;
+    for (int y = area.y1; y <= area.y2; ++y) {
+        for (int x = area.x1; x <= area.x2; ++x) {
+            if (except.Contains(x, y) || At(got, x, y) == At(want, x, y)) continue;
+            if (n++ == 0) {
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + "): got " +
+                        std::to_string(At(got, x, y)) + ", want " + std::to_string(At(want, x, y));
+            }
+        }
+    }
+    return n == 0 ? std::string() : std::to_string(n) + " pixels differ;" + first;
+}
+
+// Draws a picture on a freshly cleared screen and returns it.
+Frame Drawn(const std::function<void()>& draw) {
+    SetGraphMode(kMode640x350);
+    draw();
+    return Grab();
+}
+
+struct Line {
+    int x, y;
+    std::string_view text;
+};
+
+void DrawLines(const std::vector<Line>& lines) {
+    for (const Line& l : lines) OutTextXY(l.x, l.y, l.text);
+}
+
+// A keystroke as the keyboard gives it: an ordinary code, or an extended key's scan code.
+struct Key {
+    bool extended;
+    uint8_t code;
+};
+constexpr Key Char(uint8_t c) {
+    return {false, c};
+}
+constexpr Key Ext(uint8_t scan) {
+    return {true, scan};
+}
+constexpr uint8_t kEnter = 13, kEsc = 27, kUp = 72, kLeft = 75, kDown = 80;
+
+class ScreensTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetGraphMode(kMode640x350);
+        game = GameState{};
+        // The screen as it stands when each keystroke is taken.
+        headless.backend.onKeystrokeRead = [this] { atKey.push_back(Grab()); };
+    }
+
+    void Type(const std::vector<Key>& keys) {
+        for (const Key& k : keys) {
+            if (k.extended) {
+                headless.backend.TypeExtended(k.code);
+            } else {
+                headless.backend.TypeKey(k.code);
+            }
+        }
+    }
+
+    ScopedHeadless headless;
+    std::vector<Frame> atKey;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The title
+
+void DrawExpectedTitle() {
+    SetTextJustify(kCenterText, 1);
+    SetTextStyle(kTriplexFont, kHorizDir, 6);
+    SetColor(12);
+    OutTextXY(320, 45, "KOVRA");
+    SetColor(14);
+    SetTextStyle(kSansSerifFont, kHorizDir, 2);
+    OutTextXY(320, 100, "Combat Like It Oughta Be!");
+    SetColor(5);
+    SetTextStyle(kDefaultFont, kHorizDir, 1);
+    OutTextXY(320, 135, kTitleCredit);
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    SetColor(11);
+    DrawLines({{320, 180, kTitleNotice[0]},
+               {320, 190, kTitleNotice[1]},
+               {320, 200, kTitleNotice[2]},
+               {320, 220, kTitleAddress[0]},
+               {320, 230, kTitleAddress[1]},
+               {320, 240, kTitleAddress[2]},
+               {320, 260, kTitleClosing},
+               {320, 312, "Hit a key, any key"}});
+}
+
+TEST(TitleTexts, KeepTheirFullLengthsWithTrailingBlanks) {
+    EXPECT_EQ(kTitleCredit.size(), 26u);
+    for (auto line : kTitleNotice) EXPECT_EQ(line.size(), 48u) << '"' << line << '"';
+    for (auto line : kTitleAddress) EXPECT_EQ(line.size(), 31u) << '"' << line << '"';
+    EXPECT_EQ(kTitleClosing.size(), 48u);
+}
+
+// Any key, typed ahead or not, ordinary or extended, closes the title only after the whole title
+// stands; the screen is then black and the drawing state is the one the question is drawn in.
+TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
+    const Frame want = Drawn(DrawExpectedTitle);
+    struct Case {
+        Key key;
+        KeyCode lastKey;
+    };
+    for (const Case& c : {Case{Char('x'), 'x'}, Case{Char(kEsc), kEsc}, Case{Char(kEnter), kEnter},
+                          Case{Ext(kUp), 200}, Case{Ext(kLeft), 203}}) {
+        SCOPED_TRACE(static_cast<int>(c.lastKey));
+        SetGraphMode(kMode640x350);
+        atKey.clear();
+        Type({c.key});
+        ShowTitleScreen();
+        ASSERT_EQ(atKey.size(), 1u);
+        EXPECT_EQ(Differences(atKey[0], want, kWhole), "");
+        EXPECT_EQ(game.lastKey, c.lastKey);
+        EXPECT_EQ(headless.backend.PendingBytes(), 0u);
+        EXPECT_EQ(InkOf(Grab(), kWhole, 0).count, kScreenWidth * kScreenHeight);
+    }
+    SaveShotIfAsked("title", atKey[0].data());
+
+    // What the title leaves: white, the small font at size 4, centred both ways, the whole screen.
+    EXPECT_EQ(GetColor(), 15);
+    OutTextXY(200, 100, "Do you require");
+    PutPixel(639, 349, 9);
+    const Frame left = Grab();
+    const Frame expected = Drawn([] {
+        SetTextStyle(kSmallFont, kHorizDir, 4);
+        SetTextJustify(kCenterText, 1);
+        OutTextXY(200, 100, "Do you require");
+        PutPixel(639, 349, 9);
+    });
+    EXPECT_EQ(Differences(left, expected, kWhole), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The briefing
+
+const std::vector<Line> kBroadcast = {
+    {320, 90, "     This is a  Military Emergency Civil Spacecraft broadcast.  Please  be"},
+    {320, 100, "advised of the fact that triads of the  Righteous Defenders of the Gardens"},
+    {320, 110, "of K'frelish are reported to be exiting warp at many if  not  all  of  the"},
+    {320, 120, "points used by human commercial  traffic throughout  the  Galaxy  and  the"},
+    {320, 130, "Clouds. In accordance with the Military Emergency Civil Spacecraft Deploy-"},
+    {320, 140, "ment Act of 2271, this craft has had its warp system computer reprogrammed"},
+    {320, 150, "with coordinates of those points known to have been invaded.              "},
+    {320, 160, "     You must work your way across the Small Cloud the best you can.  Keep"},
+    {320, 170, "in mind that the automated fuel tankers at the gate points are  vulnerable"},
+    {320, 180, "to the K'frelish lasers just as  you  are.  Also,  your computer has  been"},
+    {320, 190, "reprogrammed to divert current from the AntiHydrogen containment  field to"},
+    {320, 200, "the comm laser, so watch it.  The laser will overheat easily, as well.    "},
+    {320, 220, "                                 Good Hunting,                            "},
+    {320, 240, "                                 General of the Service Aurelian Maskovitz"},
+    {320, 250, "                                 Supreme Commander                        "},
+    {320, 260, "                                 TFAF Small Magellanic Cloud              "},
+};
+
+const std::vector<Line> kDescription = {
+    {320, 110, "     The communications laser sweeps out a circular region that covers the"},
+    {320, 120, "entire volume around the ship except the volumes directly above it and be-"},
+    {320, 130, "low it.  The directions of  thrust  are  x (foward and back),  y (left and"},
+    {320, 140, "right) and z (up and down).  The long range scan has a range of 80000  km,"},
+    {320, 150, "and the short range scan has a range of 20000 km.  The laser is aimed with"},
+    {320, 160, "the aid of a crosshair on the short range display. On both displays, craft"},
+    {320, 170, "which identify  themselves  as  friendly will be  displayed  as blue,  all"},
+    {320, 180, "others will show red.                                                     "},
+};
+
+const std::vector<Line> kControls = {
+    {110, 200, "Controls: "},
+    {110, 210, "Left Arrow-Laser left 1 degree         Right Arrow-Laser right 1 degree"},
+    {110, 220, "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 degrees"},
+    {110, 230, "Up Arrow-Laser up 1 degree            Down Arrow-Laser down 1 degree"},
+    {110, 240, "PgUp-Laser Up 10 degrees              PgDn-Laser down 10 degrees"},
+    {110, 250, "--Positive x thrust                   +-Negative x thrust"},
+    {110, 260, "Ins-Positive y thrust                 Del-Negative y thrust"},
+    {110, 270, "a-Positive z thrust                   z-Negative z thrust"},
+    {110, 280, "Space-Laser on/off                    1..6-Warp to numbered location"},
+    {110, 290, "R-Refuel (at gate sites only)          Q-Quit"},
+    {200, 308, "Hit any key to play yer butt"},
+};
+
+TEST(BriefingTexts, CentredLinesAreAllSeventyFourCharactersLong) {
+    for (const auto* lines : {&kBroadcast, &kDescription}) {
+        for (const Line& l : *lines) EXPECT_EQ(l.text.size(), 74u) << '"' << l.text << '"';
+    }
+    const std::vector<size_t> controlLengths = {10, 71, 78, 68, 64, 57, 59, 57, 68, 45, 28};
+    ASSERT_EQ(kControls.size(), controlLengths.size());
+    for (size_t i = 0; i < kControls.size(); ++i)
+        EXPECT_EQ(kControls[i].text.size(), controlLengths[i]);
+}
+
+// The emblem's and the sweep's boxes, where shapes stand and the texts leave nothing.
+constexpr Rect kGlobeBox{250, 14, 390, 86};
+constexpr Rect kSweepBox{236, 38, 404, 102};
+
+void DrawQuestion() {
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    SetTextJustify(kCenterText, 1);
+    OutTextXY(200, 100, "Do you require a briefing (y,N)?");
+}
+
+// Runs the title and the briefing with the given keys after the title's own.
+void RunTitleAndBriefing() {
+    ShowTitleScreen();
+    ShowBriefing();
+}
+
+// Which pages appear for which keys, how many keys each path reads, and the black screen at the
+// end.
+TEST_F(ScreensTest, AnswersAtTheQuestionAndTheBriefingPageChooseThePages) {
+    enum Page { kQuestion, kBriefing, kGuide };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // after the title's key
+        std::vector<Page> pages;
+        KeyCode lastKey;
+    };
+    const std::vector<Case> cases = {
+        {"y then a letter", {Char('y'), Char('q'), Char('x')}, {kQuestion, kBriefing, kGuide}, 'x'},
+        {"Y then Esc", {Char('Y'), Char(kEsc)}, {kQuestion, kBriefing}, kEsc},
+        {"y then an arrow",
+         {Char('y'), Ext(kLeft), Ext(kDown)},
+         {kQuestion, kBriefing, kGuide},
+         208},
+        {"y then Enter",
+         {Char('y'), Char(kEnter), Char(kEsc)},
+         {kQuestion, kBriefing, kGuide},
+         kEsc},
+        {"n", {Char('n')}, {kQuestion}, 'N'},
+        {"N", {Char('N')}, {kQuestion}, 'N'},
+        {"Enter", {Char(kEnter)}, {kQuestion}, kEnter},
+        {"Esc", {Char(kEsc)}, {kQuestion}, kEsc},
+        {"Up arrow", {Ext(kUp)}, {kQuestion}, 200},
+        {"Left arrow", {Ext(kLeft)}, {kQuestion}, 203},
+        {"x", {Char('x')}, {kQuestion}, 'X'},
+    };
+    const Frame question = Drawn(DrawQuestion);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGraphMode(kMode640x350);
+        game = GameState{};
+        headless.backend.ClearKeys();
+        Type({Char('t')});
+        Type(c.keys);
+        Type({Char('#')});  // one more, which no page may take
+        atKey.clear();
+        RunTitleAndBriefing();
+
+        ASSERT_EQ(atKey.size(), 1 + c.pages.size());
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const Frame& shot = atKey[1 + i];
+            switch (c.pages[i]) {
+                case kQuestion:
+                    EXPECT_EQ(Differences(shot, question, kWhole), "") << "page " << i;
+                    break;
+                case kBriefing:
+                case kGuide:
+                    EXPECT_EQ(InkOf(shot, {0, 0, 639, 319}, 0).count, 0) << "page " << i;
+                    break;
+            }
+        }
+        EXPECT_EQ(game.lastKey, c.lastKey);
+        EXPECT_EQ(headless.backend.PendingBytes(), 1u);
+        EXPECT_EQ(InkOf(Grab(), kWhole, 0).count, kScreenWidth * kScreenHeight);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The score
+
+const std::vector<Line> kSuccess = {
+    {120, 50, "You did it! You managed to off enough of the slimy little"},
+    {120, 60, "bastards to enable TFAF forces to repel the attack in the"},
+    {120, 70, "Cloud! Yer a real hero, U are!"},
+};
+const std::vector<Line> kFailure = {
+    {120, 50, "Nice going, pal. Now the whole Cloud, maybe even the Gal-"},
+    {120, 60, "axy itself, is being overrun by those disgusting  Eatees."},
+    {120, 70, "And it's all yer fault!"},
+};
+constexpr Line kSuccessDead{120, 80, "Too bad about getting killed and all."};
+constexpr Line kFailureDead{120, 80, "At least you had the decency to get killed."};
+constexpr std::string_view kSuccessPrompt = "Hit a key, Joe Quimbo. I wanna party with you, Cowboy";
+constexpr std::string_view kFailurePrompt = "Oh, hit a key.You disgust me";
+constexpr std::string_view kDeathPenalty = "Penalty for getting yer balls blown off:";
+constexpr std::string_view kQuitPenalty = "Penalty for quitting, like a weenie:";
+
+// The panel's rows below the upper area, as play might leave them.
+void PaintPanelRows() {
+    for (int y = 320; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x)
+            PutPixel(x, y, static_cast<int16_t>(8 + (x + y) % 3));
+    }
+}
+
+TEST_F(ScreensTest, ScoreShowsVerdictPenaltyAndTotalByKillsAndEnding) {
+    struct Case {
+        int16_t kills;
+        bool killed, won;
+        bool success;
+        std::string_view score, points, penaltyText, penalty, total;
+    };
+    const std::vector<Case> cases = {
+        {0, false, false, false, "0 K'frelish ships buggered:", "0", kQuitPenalty, "-300", "-300"},
+        {10, true, false, false, "10 K'frelish ships buggered:", "200", kDeathPenalty, "-200", "0"},
+        {95, true, false, true, "95 K'frelish ships buggered:", "1900", kDeathPenalty, "-200",
+         "1700"},
+        {120, false, true, true, "120 K'frelish ships buggered:", "2400", "", "", "2400"},
+        {50, true, true, false, "50 K'frelish ships buggered:", "1000", kDeathPenalty, "-200",
+         "800"},
+        {89, false, true, false, "89 K'frelish ships buggered:", "1780", "", "", "1780"},
+        {90, false, false, true, "90 K'frelish ships buggered:", "1800", kQuitPenalty, "-300",
+         "1500"},
+        {90, true, false, true, "90 K'frelish ships buggered:", "1800", kDeathPenalty, "-200",
+         "1600"},
+        {150, false, true, true, "150 K'frelish ships buggered:", "3000", "", "", "3000"},
+    };
+    // The key that closes the screen comes once it waits.
+    headless.backend.onKeyWait = [this] { headless.backend.TypeKey('k'); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kills) + (c.killed ? " killed" : "") + (c.won ? " won" : ""));
+        // Play leaves white, left/top text and the whole screen as the viewport.
+        SetGraphMode(kMode640x350);
+        PaintPanelRows();
+        const Frame before = Grab();
+        game = GameState{};
+        game.killCount = c.kills;
+        game.playerKilled = c.killed;
+        game.gameWon = c.won;
+        atKey.clear();
+        ShowScoreScreen();
+        ASSERT_EQ(atKey.size(), 1u);
+        const Frame shot = atKey[0];
+        SaveShotIfAsked("score_" + std::to_string(c.kills) + (c.killed ? "_killed" : "") +
+                            (c.won ? "_won" : ""),
+                        shot.data());
+
+        const Frame want = Drawn([&] {
+            SetTextStyle(kSmallFont, kHorizDir, 4);
+            DrawLines(c.success ? kSuccess : kFailure);
+            if (c.killed) DrawLines({c.success ? kSuccessDead : kFailureDead});
+            DrawLines({{120, 100, c.score}, {400, 100, c.points}});
+            if (!c.penalty.empty()) DrawLines({{120, 110, c.penaltyText}, {400, 110, c.penalty}});
+            DrawLines({{120, 150, "Total Score:"}, {400, 150, c.total}});
+            SetTextJustify(kCenterText, 1);
+            OutTextXY(320, 312, c.success ? kSuccessPrompt : kFailurePrompt);
+        });
+        EXPECT_EQ(Differences(shot, want, {0, 0, 639, 319}), "");
+        EXPECT_EQ(Differences(shot, before, {0, 320, 639, 349}), "");
+        EXPECT_EQ(game.lastKey, 'k');
+    }
+}
+
+// Keys typed in the last frames of play are thrown away; only a key pressed afterwards closes it.
+TEST_F(ScreensTest, ScoreIgnoresKeysTypedBeforeItAppeared) {
+    Type({Char('q'), Char('a'), Ext(kUp), Char(' ')});
+    int waits = 0;
+    headless.backend.onKeyWait = [&] {
+        ++waits;
+        headless.backend.TypeKey('z');
+    };
+    ShowScoreScreen();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(game.lastKey, 'z');
+    EXPECT_EQ(headless.backend.PendingBytes(), 0u);
+}
+
+}  // namespace
