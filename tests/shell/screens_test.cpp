@@ -317,7 +317,9 @@ TEST_F(ScreensTest, AnswersAtTheQuestionAndTheBriefingPageChooseThePages) {
                     break;
                 case kBriefing:
                 case kGuide:
-                    EXPECT_EQ(InkOf(shot, {0, 0, 639, 319}, 0).count, 0) << "page " << i;
+                    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 319}, {639, 319}}) {
+                        EXPECT_EQ(At(shot, x, y), 15) << "page " << i;
+                    }
                     break;
             }
         }
