@@ -40,6 +40,13 @@ TEST_F(SimTest, HullSlotsApplyInTurnOnTheRunningValue) {
         ApplyEnemyFire();
         EXPECT_NEAR(game.hullTemp, c.hullAfter, 1e-6) << c.what;
     }
+
+    // A ship marked destroyed fires until kill accounting removes it.
+    ResetSimGame();
+    ShipsAtRanges({0, 0, 30});
+    game.shipDestroyed[3][1] = true;
+    ApplyEnemyFire();
+    EXPECT_NEAR(game.hullTemp, 20 + 1200.0 / 900, 1e-12);
 }
 
 TEST_F(SimTest, HullRisesAndCoolsFrameByFrame) {

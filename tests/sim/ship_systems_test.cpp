@@ -98,6 +98,22 @@ TEST_F(SimTest, PointersMoveOnlyWhenTheirRoundedValueChanges) {
     }
 }
 
+// A pointer moved over the coloured scale puts back what it covered.
+TEST_F(SimTest, PointerIsXorDrawnOverTheScale) {
+    SetFillStyle(kSolidFill, 15);
+    Bar(180, 219, 330, 233);
+    UpdateShipSystems();
+    game.laserOn = true;
+    UpdateShipSystems();
+    UpdateShipSystems();
+    ASSERT_EQ(game.laserTempMarkPrev, 21);
+    for (int y = 219; y <= 233; ++y) {
+        for (int x = 180; x <= 330; ++x) {
+            ASSERT_EQ(ScreenPixel(x, y), x == 201 ? 15 ^ 4 : 15) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SimTest, HydrogenBurnsWithThrustAndTheLiqOxyPointerFollows) {
     struct Case {
         double hydrogen, thrustX, thrustY, thrustZ;
