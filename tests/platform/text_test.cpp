@@ -268,34 +268,87 @@ TEST_F(TextTest, FarAwayTextChangesNothing) {
     EXPECT_LE(b.x2, 13 + 80);
 }
 
-// The briefing's broadcast lines: 74 characters centred on x = 320 in the small font, one every
-// 10 pixels, on a page 640 pixels wide.
-TEST_F(TextTest, SmallFontFitsTheBriefing) {
-    const char* lines[] = {
-        "     This is a  Military Emergency Civil Spacecraft broadcast.  Please  be",
-        "points used by human commercial  traffic throughout  the  Galaxy  and  the",
-        "ment Act of 2271, this craft has had its warp system computer reprogrammed",
-        "low it.  The directions of  thrust  are  x (foward and back),  y (left and",
-        "right) and z (up and down).  The long range scan has a range of 80000  km,",
-        "                                 General of the Service Aurelian Maskovitz",
-    };
+// A page of text in the small font: lines one every 10 pixels, placed as the briefing and the
+// user guide place them.
+struct Page {
+    int16_t horizontal, vertical;
+    int x, y;  // the first line's point; each next line stands 10 pixels lower
+    std::vector<std::string> lines;
+};
+
+const Page kPages[] = {
+    {kCenterText,
+     kCenterText,
+     320,
+     90,
+     {"     This is a  Military Emergency Civil Spacecraft broadcast.  Please  be",
+      "advised of the fact that triads of the  Righteous Defenders of the Gardens",
+      "of K'frelish are reported to be exiting warp at many if  not  all  of  the",
+      "points used by human commercial  traffic throughout  the  Galaxy  and  the",
+      "Clouds. In accordance with the Military Emergency Civil Spacecraft Deploy-",
+      "ment Act of 2271, this craft has had its warp system computer reprogrammed",
+      "with coordinates of those points known to have been invaded.              ",
+      "     You must work your way across the Small Cloud the best you can.  Keep",
+      "in mind that the automated fuel tankers at the gate points are  vulnerable",
+      "to the K'frelish lasers just as  you  are.  Also,  your computer has  been",
+      "reprogrammed to divert current from the AntiHydrogen containment  field to",
+      "the comm laser, so watch it.  The laser will overheat easily, as well.    "}},
+    {kCenterText,
+     kCenterText,
+     320,
+     240,
+     {"                                 General of the Service Aurelian Maskovitz",
+      "                                 Supreme Commander                        ",
+      "                                 TFAF Small Magellanic Cloud              "}},
+    {kCenterText,
+     kCenterText,
+     320,
+     110,
+     {"     The communications laser sweeps out a circular region that covers the",
+      "entire volume around the ship except the volumes directly above it and be-",
+      "low it.  The directions of  thrust  are  x (foward and back),  y (left and",
+      "right) and z (up and down).  The long range scan has a range of 80000  km,",
+      "and the short range scan has a range of 20000 km.  The laser is aimed with",
+      "the aid of a crosshair on the short range display. On both displays, craft",
+      "which identify  themselves  as  friendly will be  displayed  as blue,  all",
+      "others will show red.                                                     "}},
+    {kLeftText,
+     kTopText,
+     110,
+     200,
+     {"Controls: ", "Left Arrow-Laser left 1 degree         Right Arrow-Laser right 1 degree",
+      "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 degrees",
+      "Up Arrow-Laser up 1 degree            Down Arrow-Laser down 1 degree",
+      "PgUp-Laser Up 10 degrees              PgDn-Laser down 10 degrees",
+      "--Positive x thrust                   +-Negative x thrust",
+      "Ins-Positive y thrust                 Del-Negative y thrust",
+      "a-Positive z thrust                   z-Negative z thrust",
+      "Space-Laser on/off                    1..6-Warp to numbered location",
+      "R-Refuel (at gate sites only)          Q-Quit"}},
+};
+
+// The lines stay within the 640-pixel page, and no two neighbouring lines share a pixel.
+TEST_F(TextTest, SmallFontLinesFitThePageWithoutTouching) {
     SetTextStyle(kSmallFont, kHorizDir, 4);
-    SetTextJustify(kCenterText, kCenterText);
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        ASSERT_EQ(std::strlen(line), 74u);
-        EXPECT_LE(TextWidth(line), 640);
-        const Box b = Draw(320, 130, line);
-        EXPECT_GE(b.x1, 0);
-        EXPECT_LE(b.x2, 639);
-        EXPECT_LE(b.y2 - b.y1, 9) << "taller than the line spacing";
+    for (const Page& page : kPages) {
+        SetTextJustify(page.horizontal, page.vertical);
+        std::vector<uint8_t> above;
+        for (size_t i = 0; i < page.lines.size(); ++i) {
+            const std::string& line = page.lines[i];
+            SCOPED_TRACE(line);
+            const int y = page.y + 10 * static_cast<int>(i);
+            const Box b = Draw(page.x, y, line);
+            EXPECT_GE(b.x1, 0);
+            EXPECT_LE(b.x2, 639);
+            EXPECT_LE(TextWidth(line), page.horizontal == kLeftText ? 640 - page.x : 640);
+            const std::vector<uint8_t> here = Snapshot();
+            for (size_t k = 0; k < above.size(); ++k) {
+                ASSERT_FALSE(here[k] && above[k])
+                    << "touches the line above at " << k % kScreenWidth << "," << k / kScreenWidth;
+            }
+            above = here;
+        }
     }
-    // The controls list's widest line, placed by its top-left corner at x = 110.
-    SetTextJustify(kLeftText, kTopText);
-    const Box b = Draw(110, 220,
-                       "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 "
-                       "degrees");
-    EXPECT_LE(b.x2, 639);
     // Capitals are 6 to 8 pixels tall.
     EXPECT_GE(TextHeight("H"), 6);
     EXPECT_LE(TextHeight("H"), 8);
@@ -305,13 +358,21 @@ TEST_F(TextTest, SmallFontFitsTheBriefing) {
 TEST_F(TextTest, SizesScaleFromTheDesignSize) {
     for (int16_t font : {kTriplexFont, kSmallFont, kSansSerifFont, kGothicFont}) {
         SetTextStyle(font, kHorizDir, 4);
-        const int w4 = TextWidth("KOVRA"), h4 = TextHeight("KOVRA");
+        const int h4 = TextHeight("KOVRA");
         for (int16_t size : {1, 2, 3, 5, 6, 8, 10}) {
             SCOPED_TRACE(testing::Message() << "font " << font << " size " << size);
-            SetTextStyle(font, kHorizDir, size);
-            // Both are rounded to whole pixels, the one at size 4 before the scaling.
+            // Each is rounded to whole pixels, the one at size 4 before the scaling.
             const double slack = 0.5 + 0.5 * size / 4.0;
-            EXPECT_NEAR(TextWidth("KOVRA"), w4 * size / 4.0, slack);
+            int sum = 0;
+            for (const char c : std::string("KOVRA")) {
+                const std::string one(1, c);
+                SetTextStyle(font, kHorizDir, 4);
+                const int w4 = TextWidth(one);
+                SetTextStyle(font, kHorizDir, size);
+                EXPECT_NEAR(TextWidth(one), w4 * size / 4.0, slack) << c;
+                sum += TextWidth(one);
+            }
+            EXPECT_EQ(TextWidth("KOVRA"), sum) << "a text is as wide as its letters";
             EXPECT_NEAR(TextHeight("KOVRA"), h4 * size / 4.0, slack);
         }
     }

@@ -1,7 +1,7 @@
 // Renders the game's texts in the embedded fonts into a PNG, for a person to look at the fonts'
 // sizes and placement. Built and run by hand (see README.md); not part of the build.
 //
-//   preview title|briefing|guide|glyphs OUT.png [SCALE]
+//   preview title|briefing|guide|glyphs OUT.png [SCALE [X Y WIDTH HEIGHT]]
 #include <png.h>
 
 #include <cmath>
@@ -20,7 +20,7 @@ const unsigned char palette[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
-bool WritePng(const char* path, int scale) {
+bool WritePng(const char* path, int scale, int cx, int cy, int cw, int ch) {
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -30,14 +30,14 @@ bool WritePng(const char* path, int scale) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, kScreenWidth * scale, kScreenHeight * scale, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, cw * scale, ch * scale, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<unsigned char> row(static_cast<size_t>(kScreenWidth * scale * 3));
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
+    std::vector<unsigned char> row(static_cast<size_t>(cw * scale * 3));
+    for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw; ++x) {
             for (int k = 0; k < scale; ++k) {
-                const unsigned char* c = palette[ScreenPixel(x, y) & 15];
+                const unsigned char* c = palette[ScreenPixel(cx + x, cy + y) & 15];
                 std::copy(c, c + 3, &row[static_cast<size_t>((x * scale + k) * 3)]);
             }
         }
@@ -151,12 +151,17 @@ void Guide() {
     OutTextXY(320, 10, "User Guide");
     OutTextXY(320, 20, "KovrStar Class Freighter");
     OutTextXY(320, 30, "Comm-Thrust-Warp Controls");
-    OutTextXY(320, 110,
-              "     The communications laser sweeps out a circular region that covers the");
-    OutTextXY(320, 120,
-              "entire volume around the ship except the volumes directly above it and be-");
-    OutTextXY(320, 180,
-              "others will show red.                                                     ");
+    const char* description[] = {
+        "     The communications laser sweeps out a circular region that covers the",
+        "entire volume around the ship except the volumes directly above it and be-",
+        "low it.  The directions of  thrust  are  x (foward and back),  y (left and",
+        "right) and z (up and down).  The long range scan has a range of 80000  km,",
+        "and the short range scan has a range of 20000 km.  The laser is aimed with",
+        "the aid of a crosshair on the short range display. On both displays, craft",
+        "which identify  themselves  as  friendly will be  displayed  as blue,  all",
+        "others will show red.                                                     ",
+    };
+    for (int i = 0; i < 8; ++i) OutTextXY(320, 110 + 10 * i, description[i]);
     SetColor(1);
     SetTextJustify(0, 2);
     const char* controls[] = {
@@ -202,7 +207,9 @@ void Glyphs() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: preview title|briefing|guide|glyphs OUT.png [SCALE]\n");
+        std::fprintf(
+            stderr,
+            "usage: preview title|briefing|guide|glyphs OUT.png [SCALE [X Y WIDTH HEIGHT]]\n");
         return 2;
     }
     SetGraphMode(kMode640x350);
@@ -223,7 +230,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int scale = argc > 3 ? std::atoi(argv[3]) : 2;
-    if (!WritePng(argv[2], scale < 1 ? 1 : scale)) {
+    int crop[4] = {0, 0, kScreenWidth, kScreenHeight};
+    for (int i = 0; i < 4 && argc > 4 + i; ++i) crop[i] = std::atoi(argv[4 + i]);
+    if (!WritePng(argv[2], scale < 1 ? 1 : scale, crop[0], crop[1], crop[2], crop[3])) {
         std::fprintf(stderr, "preview: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -12,12 +12,12 @@ namespace {
 // Sans-serif: capitals 25 pixels tall at size 4; the title's tagline at size 2 is 13 pixels tall.
 // Small: 0.4 pixels a unit across, about 7 to 9 pixels a letter, so that the briefing's
 // 74-character lines (512 pixels at the widest) and the 78-character line of the controls list
-// placed at x = 110 stay within the 640-pixel screen; 0.29 a unit down, the same scale once the
-// screen's tall pixels (1.371 times as tall as wide) are shown at 4:3. Capitals are 6 pixels
-// tall, and a line every 10 pixels never touches the next, brackets and descenders included.
+// placed at x = 110 stay within the 640-pixel screen; 1/3 of a pixel a unit down, so that
+// capitals are 7 pixels tall, small letters 5 (any less and "s" turns into "e"), descenders 2,
+// and the game's lines, one every 10 pixels, never share a pixel.
 // Gothic: the size of triplex.
 const StrokeFont triplex{kTriplexGlyphs, kTriplexPoints, 1.4, 1.4};
-const StrokeFont small{kSmallGlyphs, kSmallPoints, 0.4, 0.29};
+const StrokeFont small{kSmallGlyphs, kSmallPoints, 0.4, 1.0 / 3.0};
 const StrokeFont sansSerif{kSansSerifGlyphs, kSansSerifPoints, 1.2, 1.2};
 const StrokeFont gothic{kGothicGlyphs, kGothicPoints, 1.4, 1.4};
 

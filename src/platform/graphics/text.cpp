@@ -61,16 +61,21 @@ Face CurrentFace() {
     return {nullptr, 1, 0, 0};
 }
 
+// A stroked glyph's advance in whole pixels: every glyph starts on a whole pixel, so a letter has
+// the same shape wherever it stands.
+int64_t Advance(const Face& face, const fonts::StrokeGlyph& g) {
+    return std::llrint((g.right - g.left) * face.xScale);
+}
+
 int64_t WidthOf(const Face& face, std::string_view text) {
     if (face.stroke == nullptr) {
         return static_cast<int64_t>(text.size()) * 8 * face.size;
     }
-    int64_t units = 0;
+    int64_t width = 0;
     for (const char c : text) {
-        const fonts::StrokeGlyph& g = fonts::StrokeGlyphFor(*face.stroke, static_cast<uint8_t>(c));
-        units += g.right - g.left;
+        width += Advance(face, fonts::StrokeGlyphFor(*face.stroke, static_cast<uint8_t>(c)));
     }
-    return std::llrint(static_cast<double>(units) * face.xScale);
+    return width;
 }
 
 int64_t HeightOf(const Face& face) {
@@ -145,7 +150,7 @@ void DrawBitmapText(int64_t left, int64_t top, int size, std::string_view text, 
 void DrawStrokeText(const Face& face, int64_t left, int64_t baseline, std::string_view text,
                     uint8_t color) {
     const fonts::StrokeFont& font = *face.stroke;
-    int64_t units = 0;  // the pen's distance from the left edge, in font units
+    int64_t pen = left;
     for (const char c : text) {
         const fonts::StrokeGlyph& g = fonts::StrokeGlyphFor(font, static_cast<uint8_t>(c));
         bool penDown = false;
@@ -156,10 +161,8 @@ void DrawStrokeText(const Face& face, int64_t left, int64_t baseline, std::strin
                 penDown = false;
                 continue;
             }
-            const double ux = static_cast<double>(units + p[0] - g.left) * face.xScale;
-            const double uy = static_cast<double>(p[1] - fonts::kBaselineY) * face.yScale;
-            const int64_t x = left + std::llrint(ux);
-            const int64_t y = baseline + std::llrint(uy);
+            const int64_t x = pen + std::llrint((p[0] - g.left) * face.xScale);
+            const int64_t y = baseline + std::llrint((p[1] - fonts::kBaselineY) * face.yScale);
             if (penDown) {
                 StrokeLine(lastX, lastY, x, y, color);
             } else if (i + 1 == g.count || font.points[g.first + i + 1][0] == fonts::kPenUp) {
@@ -169,7 +172,7 @@ void DrawStrokeText(const Face& face, int64_t left, int64_t baseline, std::strin
             lastY = y;
             penDown = true;
         }
-        units += g.right - g.left;
+        pen += Advance(face, g);
     }
 }
 
