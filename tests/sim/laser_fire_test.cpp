@@ -142,4 +142,29 @@ TEST_F(SimTest, ColdLaserBurstDestroysAt630ButNotAt640) {
     EXPECT_NEAR(game.shipHeat[2][1], 945.4, 0.1) << "the 640 ship sheds its heat again";
 }
 
+// A kill, end to end: marked in the laser step of one frame, removed and counted by the next
+// frame's accounting, after which the aggressive ship left in the triad closes in.
+TEST_F(SimTest, ALaserKillSetsTheTriadsAggressiveShipsOnTheFreighter) {
+    PlaceShip(1, 1, 50, 0, 0);
+    PlaceShip(2, 1, 0, 100, 0, true);
+    PlaceShip(3, 1, 0, -200, 0, true);
+    game.laserOn = true;
+
+    RunSimFrame();
+    EXPECT_TRUE(game.shipDestroyed[1][1]);
+    EXPECT_TRUE(game.shipPresent[1][1]);
+    EXPECT_EQ(game.shipY[2][1], 100) << "an intact triad does not close in";
+
+    RunSimFrame();
+    EXPECT_FALSE(game.shipPresent[1][1]);
+    EXPECT_EQ(game.killCount, 1);
+    EXPECT_EQ(game.shipsLeft[1], 2);
+    EXPECT_EQ(game.shipY[2][1], 90);
+    EXPECT_EQ(game.shipY[3][1], -180);
+
+    RunSimFrame();
+    EXPECT_EQ(game.shipRange[2][1], 90);
+    EXPECT_EQ(game.killCount, 1) << "counted once";
+}
+
 }  // namespace
