@@ -105,6 +105,7 @@ class ScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetGraphMode(kMode640x350);
+        RegisterFonts();  // the stroked fonts, as the main sequence makes them available
         game = GameState{};
         // The screen as it stands when each keystroke is taken.
         headless.backend.onKeystrokeRead = [this] { atKey.push_back(Grab()); };
@@ -194,43 +195,143 @@ TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
     EXPECT_EQ(Differences(left, expected, kWhole), "");
 }
 
+TEST_F(ScreensTest, TitleWordIsRedAndTaglineYellowAroundTheirPoints) {
+    Type({Char(' ')});
+    ShowTitleScreen();
+    const Frame& shot = atKey.at(0);
+
+    // The red word alone is left of the flash: nothing else on the screen is light red.
+    const Ink red = InkOf(shot, kWhole, 12);
+    ASSERT_GT(red.count, 200);
+    EXPECT_NEAR((red.box.x1 + red.box.x2) / 2.0, 320, 3);
+    EXPECT_LT(red.box.y1, 45);
+    EXPECT_GT(red.box.y2, 45);
+    EXPECT_LT(red.box.y2, 90);
+
+    const Ink yellow = InkOf(shot, kWhole, 14);
+    ASSERT_GT(yellow.count, 100);
+    EXPECT_NEAR((yellow.box.x1 + yellow.box.x2) / 2.0, 320, 3);
+    EXPECT_LT(yellow.box.y1, 100);
+    EXPECT_GT(yellow.box.y2, 100);
+    EXPECT_GT(yellow.box.y1, red.box.y2);
+
+    const Ink magenta = InkOf(shot, kWhole, 5);
+    ASSERT_GT(magenta.count, 50);
+    EXPECT_NEAR((magenta.box.x1 + magenta.box.x2) / 2.0, 320, 4);
+    EXPECT_LE(magenta.box.y2 - magenta.box.y1, 8);
+}
+
+// A padded line is centred with its blanks, so its ink stands left of the centre by half their
+// width.
+TEST_F(ScreensTest, TitlePaddedLinesStandLeftOfCentreByHalfTheirBlanks) {
+    Type({Char(' ')});
+    ShowTitleScreen();
+    const Frame& shot = atKey.at(0);
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    const std::vector<Line> lines = {{320, 180, kTitleNotice[0]},  {320, 190, kTitleNotice[1]},
+                                     {320, 200, kTitleNotice[2]},  {320, 220, kTitleAddress[0]},
+                                     {320, 230, kTitleAddress[1]}, {320, 240, kTitleAddress[2]},
+                                     {320, 260, kTitleClosing}};
+    for (const Line& l : lines) {
+        SCOPED_TRACE(std::string(l.text));
+        const std::string_view trimmed = l.text.substr(0, l.text.find_last_not_of(' ') + 1);
+        const double blanks = TextWidth(l.text) - TextWidth(trimmed);
+        ASSERT_GT(blanks, 0);
+        const Ink ink = InkOf(shot, {0, l.y - 4, kScreenWidth - 1, l.y + 4}, 11);
+        ASSERT_GT(ink.count, 0);
+        const double centre = (ink.box.x1 + ink.box.x2) / 2.0;
+        EXPECT_NEAR(centre, 320 - blanks / 2, 2.0);
+        EXPECT_LT(ink.box.x2, 320 + TextWidth(trimmed) / 2.0 - 0.5);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The briefing
 
 const std::vector<Line> kBroadcast = {
-    {320, 90, "     This is a  Military Emergency Civil Spacecraft broadcast.  Please  be"},
-    {320, 100, "advised of the fact that triads of the  Righteous Defenders of the Gardens"},
-    {320, 110, "of K'frelish are reported to be exiting warp at many if  not  all  of  the"},
-    {320, 120, "points used by human commercial  traffic throughout  the  Galaxy  and  the"},
-    {320, 130, "Clouds. In accordance with the Military Emergency Civil Spacecraft Deploy-"},
-    {320, 140, "ment Act of 2271, this craft has had its warp system computer reprogrammed"},
-    {320, 150, "with coordinates of those points known to have been invaded.              "},
-    {320, 160, "     You must work your way across the Small Cloud the best you can.  Keep"},
-    {320, 170, "in mind that the automated fuel tankers at the gate points are  vulnerable"},
-    {320, 180, "to the K'frelish lasers just as  you  are.  Also,  your computer has  been"},
-    {320, 190, "reprogrammed to divert current from the AntiHydrogen containment  field to"},
-    {320, 200, "the comm laser, so watch it.  The laser will overheat easily, as well.    "},
-    {320, 220, "                                 Good Hunting,                            "},
-    {320, 240, "                                 General of the Service Aurelian Maskovitz"},
-    {320, 250, "                                 Supreme Commander                        "},
-    {320, 260, "                                 TFAF Small Magellanic Cloud              "},
+    {320, 90,
+     "     This is a  Military Emergency Civil Spacecraft broadcast.  Please  "
+     "be"},
+    {320, 100,
+     "advised of the fact that triads of the  Righteous Defenders of the "
+     "Gardens"},
+    {320, 110,
+     "of K'frelish are reported to be exiting warp at many if  not  all  of  "
+     "the"},
+    {320, 120,
+     "points used by human commercial  traffic throughout  the  Galaxy  and  "
+     "the"},
+    {320, 130,
+     "Clouds. In accordance with the Military Emergency Civil Spacecraft "
+     "Deploy-"},
+    {320, 140,
+     "ment Act of 2271, this craft has had its warp system computer "
+     "reprogrammed"},
+    {320, 150,
+     "with coordinates of those points known to have been invaded.             "
+     " "},
+    {320, 160,
+     "     You must work your way across the Small Cloud the best you can.  "
+     "Keep"},
+    {320, 170,
+     "in mind that the automated fuel tankers at the gate points are  "
+     "vulnerable"},
+    {320, 180,
+     "to the K'frelish lasers just as  you  are.  Also,  your computer has  "
+     "been"},
+    {320, 190,
+     "reprogrammed to divert current from the AntiHydrogen containment  field "
+     "to"},
+    {320, 200,
+     "the comm laser, so watch it.  The laser will overheat easily, as well.   "
+     " "},
+    {320, 220,
+     "                                 Good Hunting,                           "
+     " "},
+    {320, 240,
+     "                                 General of the Service Aurelian "
+     "Maskovitz"},
+    {320, 250,
+     "                                 Supreme Commander                       "
+     " "},
+    {320, 260,
+     "                                 TFAF Small Magellanic Cloud             "
+     " "},
 };
 
 const std::vector<Line> kDescription = {
-    {320, 110, "     The communications laser sweeps out a circular region that covers the"},
-    {320, 120, "entire volume around the ship except the volumes directly above it and be-"},
-    {320, 130, "low it.  The directions of  thrust  are  x (foward and back),  y (left and"},
-    {320, 140, "right) and z (up and down).  The long range scan has a range of 80000  km,"},
-    {320, 150, "and the short range scan has a range of 20000 km.  The laser is aimed with"},
-    {320, 160, "the aid of a crosshair on the short range display. On both displays, craft"},
-    {320, 170, "which identify  themselves  as  friendly will be  displayed  as blue,  all"},
-    {320, 180, "others will show red.                                                     "},
+    {320, 110,
+     "     The communications laser sweeps out a circular region that covers "
+     "the"},
+    {320, 120,
+     "entire volume around the ship except the volumes directly above it and "
+     "be-"},
+    {320, 130,
+     "low it.  The directions of  thrust  are  x (foward and back),  y (left "
+     "and"},
+    {320, 140,
+     "right) and z (up and down).  The long range scan has a range of 80000  "
+     "km,"},
+    {320, 150,
+     "and the short range scan has a range of 20000 km.  The laser is aimed "
+     "with"},
+    {320, 160,
+     "the aid of a crosshair on the short range display. On both displays, "
+     "craft"},
+    {320, 170,
+     "which identify  themselves  as  friendly will be  displayed  as blue,  "
+     "all"},
+    {320, 180,
+     "others will show red.                                                    "
+     " "},
 };
 
 const std::vector<Line> kControls = {
     {110, 200, "Controls: "},
     {110, 210, "Left Arrow-Laser left 1 degree         Right Arrow-Laser right 1 degree"},
-    {110, 220, "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 degrees"},
+    {110, 220,
+     "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 "
+     "degrees"},
     {110, 230, "Up Arrow-Laser up 1 degree            Down Arrow-Laser down 1 degree"},
     {110, 240, "PgUp-Laser Up 10 degrees              PgDn-Laser down 10 degrees"},
     {110, 250, "--Positive x thrust                   +-Negative x thrust"},
@@ -261,10 +362,80 @@ void DrawQuestion() {
     OutTextXY(200, 100, "Do you require a briefing (y,N)?");
 }
 
+void DrawExpectedBriefingTexts() {
+    SetFillStyle(kSolidFill, 15);
+    Bar(0, 0, 639, 319);
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    SetTextJustify(kCenterText, 1);
+    SetColor(12);
+    OutTextXY(320, 10, "Terran Federation Armed Forces");
+    SetColor(0);
+    DrawLines(kBroadcast);
+    SetColor(1);
+    OutTextXY(320, 312, "ESC to play, any other key for ship control info");
+}
+
+void DrawExpectedGuideTexts() {
+    SetFillStyle(kSolidFill, 15);
+    Bar(0, 0, 639, 319);
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    SetTextJustify(kCenterText, 1);
+    SetColor(0);
+    DrawLines({{320, 10, "User Guide"},
+               {320, 20, "KovrStar Class Freighter"},
+               {320, 30, "Comm-Thrust-Warp Controls"}});
+    DrawLines(kDescription);
+    SetColor(1);
+    SetTextJustify(kLeftText, kTopText);
+    DrawLines(kControls);
+}
+
 // Runs the title and the briefing with the given keys after the title's own.
 void RunTitleAndBriefing() {
     ShowTitleScreen();
     ShowBriefing();
+}
+
+TEST_F(ScreensTest, QuestionIsAskedInWhiteOnTheClearedScreen) {
+    Type({Char('x'), Char('n')});
+    RunTitleAndBriefing();
+    ASSERT_EQ(atKey.size(), 2u);
+    SaveShotIfAsked("question", atKey[1].data());
+    EXPECT_EQ(Differences(atKey[1], Drawn(DrawQuestion), kWhole), "");
+    EXPECT_GT(InkOf(atKey[1], kWhole, 15).count, 50);
+}
+
+TEST_F(ScreensTest, BriefingPageShowsTheBroadcastOnWhiteAboveBlackRows) {
+    Type({Char('x'), Char('y'), Char(kEsc)});
+    RunTitleAndBriefing();
+    ASSERT_EQ(atKey.size(), 3u);
+    const Frame page = atKey[2];
+    SaveShotIfAsked("briefing", page.data());
+
+    EXPECT_EQ(Differences(page, Drawn(DrawExpectedBriefingTexts), kWhole, kGlobeBox), "");
+    // The white area is 640x320; the rows below it stay black.
+    EXPECT_EQ(InkOf(page, {0, 320, 639, 349}, 0).count, 640 * 30);
+    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 319}, {639, 319}})
+        EXPECT_EQ(At(page, x, y), 15);
+
+    // "TFAF" in magenta on the globe.
+    const Ink tfaf = InkOf(page, kWhole, 5);
+    ASSERT_GT(tfaf.count, 100);
+    EXPECT_NEAR((tfaf.box.x1 + tfaf.box.x2) / 2.0, 320, 3);
+    EXPECT_TRUE(kGlobeBox.Contains(tfaf.box.x1, tfaf.box.y1) &&
+                kGlobeBox.Contains(tfaf.box.x2, tfaf.box.y2));
+    EXPECT_LT(tfaf.box.y1, 47);
+    EXPECT_GT(tfaf.box.y2, 47);
+}
+
+TEST_F(ScreensTest, GuidePageShowsTheDescriptionAndTheControls) {
+    Type({Char('x'), Char('Y'), Char(' '), Char(' ')});
+    RunTitleAndBriefing();
+    ASSERT_EQ(atKey.size(), 4u);
+    const Frame page = atKey[3];
+    SaveShotIfAsked("guide", page.data());
+
+    EXPECT_EQ(Differences(page, Drawn(DrawExpectedGuideTexts), kWhole, kSweepBox), "");
 }
 
 // Which pages appear for which keys, how many keys each path reads, and the black screen at the
@@ -315,11 +486,14 @@ TEST_F(ScreensTest, AnswersAtTheQuestionAndTheBriefingPageChooseThePages) {
                 case kQuestion:
                     EXPECT_EQ(Differences(shot, question, kWhole), "") << "page " << i;
                     break;
-                case kBriefing:
-                case kGuide:
-                    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 319}, {639, 319}}) {
-                        EXPECT_EQ(At(shot, x, y), 15) << "page " << i;
-                    }
+                case kBriefing:  // the red heading
+                    EXPECT_GT(InkOf(shot, kWhole, 12).count, 0) << "page " << i;
+                    EXPECT_EQ(At(shot, 639, 319), 15) << "page " << i;
+                    break;
+                case kGuide:  // no red, and the blue controls
+                    EXPECT_EQ(InkOf(shot, kWhole, 12).count, 0) << "page " << i;
+                    EXPECT_GT(InkOf(shot, {100, 195, 639, 300}, 1).count, 0) << "page " << i;
+                    EXPECT_EQ(At(shot, 639, 319), 15) << "page " << i;
                     break;
             }
         }
@@ -411,6 +585,7 @@ TEST_F(ScreensTest, ScoreShowsVerdictPenaltyAndTotalByKillsAndEnding) {
         });
         EXPECT_EQ(Differences(shot, want, {0, 0, 639, 319}), "");
         EXPECT_EQ(Differences(shot, before, {0, 320, 639, 349}), "");
+        EXPECT_GT(InkOf(shot, {0, 0, 639, 319}, 15).count, 300);
         EXPECT_EQ(game.lastKey, 'k');
     }
 }
@@ -427,6 +602,9 @@ TEST_F(ScreensTest, ScoreIgnoresKeysTypedBeforeItAppeared) {
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(game.lastKey, 'z');
     EXPECT_EQ(headless.backend.PendingBytes(), 0u);
+    // The four keystrokes thrown away, then the one that closed the screen, once the score stood.
+    ASSERT_EQ(atKey.size(), 5u);
+    EXPECT_GT(InkOf(atKey.back(), {0, 0, 639, 319}, 15).count, 300);
 }
 
 }  // namespace
