@@ -1,2 +1,9 @@
 // The desktop game: the whole program on the SDL back end.
-int main() { return 0; }
+#include "platform/sdl/sdl_backend.h"
+#include "shell/shell.h"
+
+int main() {
+    SdlBackend backend;
+    InstallBackend(&backend);
+    return RunMainSequence();
+}

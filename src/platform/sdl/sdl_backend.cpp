@@ -1,2 +1,324 @@
 // The desktop back end: window, keyboard and speaker through SDL.
+#include "platform/sdl/sdl_backend.h"
+
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/graphics/graphics.h"
+#include "platform/sdl/screen_view.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_speaker.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto kForever = Clock::time_point::max();
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;   // 640x350, the colours of the framebuffer
+    SDL_Texture* enlarged = nullptr;  // the picture enlarged by whole factors
+    ScreenLayout enlargedFor{0, 0, 0, 0, 0, 0};
+    bool videoStarted = false;
+    bool fullscreen = false;
+
+    SdlKeyboard keyboard;
+    SdlSpeaker speaker;
+
+    uint32_t shownVersion = 0;
+    bool mustRedraw = true;
+    Clock::time_point lastPresent{};
+    Clock::duration refresh = std::chrono::microseconds(16667);
+
+    void HandleEvent(const SDL_Event& e);
+    void Pump();
+    bool Dirty() const {
+        return window != nullptr && (mustRedraw || ScreenVersion() != shownVersion);
+    }
+    Clock::time_point PresentDue() const { return Dirty() ? lastPresent + refresh : kForever; }
+    void PresentIfDue();
+    void Present();
+    void WaitUntil(Clock::time_point deadline, bool untilKey);
+    void ToggleFullscreen();
+    void ReadRefresh();
+    void Close();
+};
+
+void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window ends the program at once, from any screen.
+            Close();
+            std::exit(0);
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    mustRedraw = true;
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    ReadRefresh();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            mustRedraw = true;
+            break;
+        default:
+            break;
+    }
+    keyboard.HandleEvent(e);
+    if (keyboard.TakeFullscreenToggle()) {
+        ToggleFullscreen();
+    }
+}
+
+void SdlBackend::Impl::Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        HandleEvent(e);
+    }
+}
+
+void SdlBackend::Impl::ToggleFullscreen() {
+    if (window == nullptr) {
+        return;
+    }
+    fullscreen = !fullscreen;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    mustRedraw = true;
+}
+
+void SdlBackend::Impl::ReadRefresh() {
+    if (window == nullptr) {
+        return;
+    }
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    int hz = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        hz = mode.refresh_rate;
+    }
+    refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+void SdlBackend::Impl::PresentIfDue() {
+    if (Dirty() && Clock::now() >= lastPresent + refresh) {
+        Present();
+    }
+}
+
+void SdlBackend::Impl::Present() {
+    if (renderer == nullptr) {
+        return;
+    }
+    shownVersion = ScreenVersion();
+    mustRedraw = false;
+    lastPresent = Clock::now();
+
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
+        ConvertScreen(ScreenPixels(), static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(picture);
+    }
+
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const ScreenLayout layout = LayoutFor(outW, outH);
+    const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
+
+    SDL_Texture* source = picture;
+    if ((layout.scaleX > 1 || layout.scaleY > 1) && SDL_RenderTargetSupported(renderer)) {
+        if (enlarged == nullptr || enlargedFor.scaleX != layout.scaleX ||
+            enlargedFor.scaleY != layout.scaleY) {
+            if (enlarged != nullptr) {
+                SDL_DestroyTexture(enlarged);
+            }
+            enlarged =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  kScreenWidth * layout.scaleX, kScreenHeight * layout.scaleY);
+            if (enlarged != nullptr) {
+                SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+            }
+            enlargedFor = layout;
+        }
+        if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            source = enlarged;
+        }
+    }
+    SDL_SetTextureScaleMode(picture,
+                            source == picture ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, source, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+}
+
+void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
+    for (;;) {
+        Pump();
+        PresentIfDue();
+        if (untilKey && keyboard.Buffer().Available()) {
+            return;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return;
+        }
+        const auto wake = std::min(deadline, PresentDue());
+        if (wake <= now) {
+            continue;
+        }
+        const auto left = wake - now;
+        if (left > std::chrono::milliseconds(2)) {
+            // Sleep until an event comes or shortly before the wake-up, then sleep the rest finely.
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(ms, 100))) != 0) {
+                HandleEvent(e);
+            }
+        } else {
+            std::this_thread::sleep_for(left);
+        }
+    }
+}
+
+void SdlBackend::Impl::Close() {
+    speaker.Close();
+    if (enlarged != nullptr) {
+        SDL_DestroyTexture(enlarged);
+        enlarged = nullptr;
+    }
+    if (picture != nullptr) {
+        SDL_DestroyTexture(picture);
+        picture = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+    }
+    SDL_Quit();
+}
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() {
+    impl_->Close();
+}
+
+bool SdlBackend::OpenScreen(std::string& reason) {
+    Impl& s = *impl_;
+    if (s.window != nullptr) {
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    s.videoStarted = true;
+
+    SDL_Rect desk{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) {
+        SDL_GetDisplayBounds(0, &desk);
+    }
+    const WindowSize size = DefaultWindowSize(desk.w, desk.h);
+    s.window = SDL_CreateWindow("Kovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window != nullptr) {
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    }
+    if (s.renderer != nullptr) {
+        s.picture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    }
+    if (s.picture == nullptr) {
+        reason = SDL_GetError();
+        s.Close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(s.window, 160, 120);
+    s.ReadRefresh();
+    SDL_StartTextInput();
+    s.speaker.Open();
+    s.mustRedraw = true;
+    s.Present();
+    return true;
+}
+
+void SdlBackend::CloseScreen() {
+    impl_->Close();
+}
+
+void SdlBackend::PresentNow() {
+    if (impl_->Dirty()) {
+        impl_->Present();
+    }
+}
+
+SdlKeyboard& SdlBackend::Keyboard() {
+    return impl_->keyboard;
+}
+
+bool SdlBackend::KeyAvailable() {
+    impl_->Pump();
+    impl_->PresentIfDue();
+    return impl_->keyboard.Buffer().Available();
+}
+
+uint8_t SdlBackend::ReadKeyByte() {
+    impl_->WaitUntil(kForever, true);
+    return impl_->keyboard.Buffer().ReadByte();
+}
+
+void SdlBackend::ToneOn(int hz) {
+    impl_->speaker.ToneOn(hz);
+}
+
+void SdlBackend::ToneOff() {
+    impl_->speaker.ToneOff();
+}
+
+void SdlBackend::DelayMs(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    impl_->WaitUntil(Clock::now() + std::chrono::milliseconds(ms), false);
+}
+
+TimeOfDayValue SdlBackend::TimeOfDay() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    const auto sinceSecond = now - system_clock::from_time_t(secs);
+    int hundredths = static_cast<int>(duration_cast<milliseconds>(sinceSecond).count() / 10);
+    hundredths = std::clamp(hundredths, 0, 99);
+    return TimeOfDayValue{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                          static_cast<uint8_t>(std::min(local.tm_sec, 59)),
+                          static_cast<uint8_t>(hundredths)};
+}

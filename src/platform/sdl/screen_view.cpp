@@ -1,0 +1,72 @@
+#include "platform/sdl/screen_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/graphics/graphics.h"
+
+const std::array<uint32_t, 16> kPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+namespace {
+// Two neighbouring pixels at once: the pair's indices (the first in the low nibble) to their
+// colours, laid out as they go to memory.
+struct PairTable {
+    std::array<uint64_t, 256> pairs;
+    PairTable() {
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t two[2] = {kPalette[i & 15], kPalette[(i >> 4) & 15]};
+            std::memcpy(&pairs[i], two, sizeof two);
+        }
+    }
+};
+const PairTable pairTable;
+}  // namespace
+
+void ConvertScreen(const uint8_t* indexed, uint32_t* out, int pitch) {
+    const auto& pairs = pairTable.pairs;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* src = indexed + static_cast<size_t>(y) * kScreenWidth;
+        uint32_t* dst = out + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < kScreenWidth; x += 2) {
+            const uint64_t two = pairs[(src[x] & 15) | ((src[x + 1] & 15) << 4)];
+            std::memcpy(dst + x, &two, sizeof two);
+        }
+    }
+}
+
+ScreenLayout LayoutFor(int outW, int outH) {
+    outW = std::max(outW, 1);
+    outH = std::max(outH, 1);
+    int w, h;
+    if (static_cast<int64_t>(outW) * 3 > static_cast<int64_t>(outH) * 4) {
+        h = outH;
+        w = static_cast<int>(std::lrint(outH * 4.0 / 3.0));
+    } else {
+        w = outW;
+        h = static_cast<int>(std::lrint(outW * 3.0 / 4.0));
+    }
+    w = std::clamp(w, 1, outW);
+    h = std::clamp(h, 1, outH);
+    return ScreenLayout{(outW - w) / 2,
+                        (outH - h) / 2,
+                        w,
+                        h,
+                        std::max(1, w / kScreenWidth),
+                        std::max(1, h / kScreenHeight)};
+}
+
+WindowSize DefaultWindowSize(int deskW, int deskH) {
+    const double roomW = 0.9 * std::max(deskW, 1);
+    const double roomH = 0.9 * std::max(deskH, 1);
+    const int k = static_cast<int>(std::min(roomW / 640.0, roomH / 480.0));
+    if (k >= 1) {
+        return WindowSize{640 * k, 480 * k};
+    }
+    const double s = std::min(roomW / 640.0, roomH / 480.0);
+    return WindowSize{std::max(1, static_cast<int>(640 * s)),
+                      std::max(1, static_cast<int>(480 * s))};
+}

@@ -1,0 +1,31 @@
+// How the 640x350 indexed picture is shown in a window: its colours and where it goes. Nothing here
+// knows about SDL.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The adapter's sixteen colours as 0xAARRGGBB.
+extern const std::array<uint32_t, 16> kPalette;
+
+// Converts the whole indexed screen (row-major, 640 x 350 colour indices) to 0xAARRGGBB pixels;
+// `pitch` is the distance between output rows in pixels.
+void ConvertScreen(const uint8_t* indexed, uint32_t* out, int pitch);
+
+// The picture's place in a drawable of outW x outH pixels: a 4:3 rectangle, as large as fits,
+// centred with black bars (letterbox) around it; and the integer factors by which the picture is
+// first enlarged with nearest-neighbour, before the linear scaling to the rectangle.
+struct ScreenLayout {
+    int x, y, w, h;
+    int scaleX, scaleY;
+    bool operator==(const ScreenLayout&) const = default;
+};
+ScreenLayout LayoutFor(int outW, int outH);
+
+// The window's first size for a desktop of deskW x deskH: the largest whole multiple of 640x480
+// that fills at most nine tenths of it, or a 4:3 size that does when even 640x480 does not.
+struct WindowSize {
+    int w, h;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize DefaultWindowSize(int deskW, int deskH);

@@ -1,0 +1,36 @@
+// The desktop back end: the picture in a resizable window, the PC keyboard, the speaker, the delay
+// and the clock, through SDL. This header shows nothing of SDL.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+class SdlKeyboard;
+
+class SdlBackend : public Backend {
+  public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool OpenScreen(std::string& reason) override;
+    void CloseScreen() override;
+    bool KeyAvailable() override;
+    uint8_t ReadKeyByte() override;
+    void ToneOn(int hz) override;
+    void ToneOff() override;
+    void DelayMs(int ms) override;
+    TimeOfDayValue TimeOfDay() override;
+
+    // Shows the framebuffer now if it changed (or the window needs it), whatever the refresh.
+    void PresentNow();
+    // The keyboard that the window's events feed.
+    SdlKeyboard& Keyboard();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

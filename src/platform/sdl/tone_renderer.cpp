@@ -1,0 +1,91 @@
+#include "platform/sdl/tone_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+ToneRenderer::ToneRenderer(int sampleRate)
+    : rate_(sampleRate),
+      alpha_(1.0 - std::exp(-2.0 * std::numbers::pi * kLowPassHz / sampleRate)) {}
+
+void ToneRenderer::Schedule(int64_t at, int hz) {
+    if (!changes_.empty()) {
+        at = std::max(at, changes_.back().at);
+    }
+    changes_.push_back(Change{at, std::max(hz, 0)});
+}
+
+void ToneRenderer::Render(int16_t* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        while (!changes_.empty() && changes_.front().at <= position_) {
+            const int hz = changes_.front().hz;
+            if (hz != hz_) {
+                hz_ = hz;
+                phase_ = 0.0;  // every tone starts on a rising edge
+            }
+            changes_.pop_front();
+        }
+        double x = 0.0;
+        if (hz_ != 0) {
+            x = phase_ < 0.5 ? kAmplitude : -kAmplitude;
+            phase_ += hz_ / rate_;
+            phase_ -= std::floor(phase_);
+        }
+        filtered_ += alpha_ * (x - filtered_);
+        if (std::fabs(filtered_) < 0.5) {
+            filtered_ = 0.0;  // silence is exactly zero
+        }
+        out[i] = static_cast<int16_t>(std::lrint(filtered_));
+        ++position_;
+    }
+}
+
+AudioClock::AudioClock(int sampleRate, int frames)
+    : nominal_(static_cast<double>(frames) / sampleRate), frames_(frames) {
+    // A loop bandwidth of 0.5 Hz: smooth over a few dozen buffers.
+    const double omega = 2.0 * std::numbers::pi * 0.5 * nominal_;
+    b_ = std::sqrt(2.0) * omega;
+    c_ = omega * omega;
+}
+
+void AudioClock::OnRequest(double now, int64_t position) {
+    const double e = now - t1_;
+    // A first request, or one far off the loop's expectation (the output stalled or was resumed):
+    // start again from this request.
+    if (!started_ || std::fabs(e) > 4 * nominal_ || position != p0_ + frames_) {
+        started_ = true;
+        t0_ = now;
+        e2_ = nominal_;
+        t1_ = now + e2_;
+        p0_ = position;
+        return;
+    }
+    t0_ = t1_;
+    t1_ += b_ * e + e2_;
+    e2_ += c_ * e;
+    p0_ = position;
+}
+
+int64_t AudioClock::SampleAt(double t) const {
+    if (!started_) {
+        return -1;
+    }
+    const double offset = (t - t0_) / (t1_ - t0_) * frames_;
+    return p0_ + frames_ + std::llrint(offset);
+}
+
+void SpeakerStream::Fill(int16_t* out, int frames, double now) {
+    const int64_t start = renderer_.Position();
+    clock_.OnRequest(now, start);
+    // Every request whose sample falls in this buffer (or was missed) is placed; later ones wait
+    // for the next buffer.
+    while (!requests_.empty()) {
+        const int64_t at = clock_.SampleAt(requests_.front().at);
+        if (at >= start + frames) {
+            break;
+        }
+        renderer_.Schedule(at, requests_.front().hz);
+        requests_.pop_front();
+    }
+    renderer_.Render(out, frames);
+}

@@ -1,0 +1,82 @@
+// The speaker as samples: a square wave switched on and off at exact sample positions, and the
+// clock that turns the moments of the game's tone calls into those positions. Nothing here knows
+// about SDL.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+class ToneRenderer {
+  public:
+    static constexpr double kAmplitude = 6000.0;  // of 32767: a moderate volume
+    static constexpr double kLowPassHz = 6000.0;  // takes the edge off the square wave
+
+    explicit ToneRenderer(int sampleRate);
+
+    // From sample `at` on, sound `hz` (0 for silence). Positions already rendered take effect at
+    // the next sample rendered; a change never comes before an earlier one.
+    void Schedule(int64_t at, int hz);
+    // Renders the next `frames` samples, mono.
+    void Render(int16_t* out, int frames);
+    int64_t Position() const { return position_; }
+    bool Sounding() const { return hz_ != 0; }
+
+  private:
+    struct Change {
+        int64_t at;
+        int hz;
+    };
+    std::deque<Change> changes_;
+    double rate_;
+    double alpha_;
+    int64_t position_ = 0;
+    int hz_ = 0;
+    double phase_ = 0.0;  // in periods, 0..1
+    double filtered_ = 0.0;
+};
+
+// Maps moments (seconds on a steady clock) to sample positions of an output that asks for
+// `frames` samples at a time. A delay-locked loop follows the moments at which the output asks, so
+// that the mapping keeps the output's own pace without the jitter of single requests. An event is
+// placed one buffer after its moment: the events of one request's interval fall into the next
+// buffer in their own spacing.
+class AudioClock {
+  public:
+    AudioClock(int sampleRate, int frames);
+
+    // The output asks for the buffer that starts at sample `position` at moment `now`.
+    void OnRequest(double now, int64_t position);
+    // The sample at which an event of moment `t` sounds; -1 before the first request.
+    int64_t SampleAt(double t) const;
+    double Period() const { return t1_ - t0_; }  // the filtered duration of one buffer
+
+  private:
+    double nominal_;
+    int frames_;
+    double b_, c_;
+    bool started_ = false;
+    double t0_ = 0, t1_ = 0, e2_ = 0;
+    int64_t p0_ = 0;
+};
+
+// The speaker's sample stream: tone calls stamped with their moments, placed by the clock and
+// rendered by the renderer, a buffer at a time. Not thread-safe: its owner locks.
+class SpeakerStream {
+  public:
+    SpeakerStream(int sampleRate, int frames) : renderer_(sampleRate), clock_(sampleRate, frames) {}
+
+    void Post(double at, int hz) { requests_.push_back(Request{at, hz}); }
+    // The output asks at moment `now` for the next `frames` samples.
+    void Fill(int16_t* out, int frames, double now);
+    int64_t Position() const { return renderer_.Position(); }
+    const AudioClock& Clock() const { return clock_; }
+
+  private:
+    struct Request {
+        double at;
+        int hz;
+    };
+    std::deque<Request> requests_;
+    ToneRenderer renderer_;
+    AudioClock clock_;
+};

@@ -1,0 +1,311 @@
+// The desktop's key events as the bytes the game reads, through the SDL back end's keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/services.h"
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod, bool repeat) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event Down(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    return Key(SDL_KEYDOWN, sym, sc, mod, repeat);
+}
+
+SDL_Event Up(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+    return Key(SDL_KEYUP, sym, sc, mod, false);
+}
+
+SDL_Event Text(const std::string& utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.type = SDL_TEXTINPUT;
+    utf8.copy(e.text.text, sizeof e.text.text - 1);
+    return e;
+}
+
+SDL_Event FocusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    return e;
+}
+
+// One press and release as the desktop reports it: the key, its text (if it makes any), the
+// release.
+std::vector<SDL_Event> Press(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE,
+                             const std::string& text = "") {
+    std::vector<SDL_Event> events{Down(sym, sc, mod)};
+    if (!text.empty()) {
+        events.push_back(Text(text));
+    }
+    events.push_back(Up(sym, sc, mod));
+    return events;
+}
+
+std::vector<uint8_t> Drain(SdlKeyboard& k) {
+    std::vector<uint8_t> bytes;
+    while (k.Buffer().Available()) {
+        bytes.push_back(k.Buffer().ReadByte());
+    }
+    return bytes;
+}
+
+void Feed(SdlKeyboard& k, const std::vector<SDL_Event>& events) {
+    for (const SDL_Event& e : events) {
+        k.HandleEvent(e);
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<uint8_t> bytes;
+    bool toggle = false;
+};
+
+std::vector<KeyCase> KeyCases() {
+    const Uint16 numLock = KMOD_NUM;
+    return {
+        {"letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, "q"), {'q'}},
+        {"shifted letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_LSHIFT, "Q"), {'Q'}},
+        // On a French layout the key in the Q position types "a": the character counts, not the
+        // place.
+        {"layout letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_NONE, "a"), {'a'}},
+        {"layout ctrl letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL), {1}},
+        {"space", Press(SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, " "), {32}},
+        {"minus", Press(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, "-"), {'-'}},
+        {"plus typed with shift", Press(SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT, "+"), {'+'}},
+        {"accented letter", Press(SDLK_e, SDL_SCANCODE_2, KMOD_NONE, "\xC3\xA9"), {130}},
+        {"sharp s", Press(SDLK_s, SDL_SCANCODE_MINUS, KMOD_NONE, "\xC3\x9F"), {225}},
+        {"pound sign", Press(SDLK_3, SDL_SCANCODE_3, KMOD_LSHIFT, "\xC2\xA3"), {156}},
+        {"euro sign is not on the PC",
+         Press(SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC"),
+         {}},
+        {"AltGr character", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, "@"), {'@'}},
+        {"enter", Press(SDLK_RETURN, SDL_SCANCODE_RETURN), {13}},
+        {"escape", Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), {27}},
+        {"backspace", Press(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), {8}},
+        {"tab", Press(SDLK_TAB, SDL_SCANCODE_TAB), {9}},
+        {"shift tab", Press(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT), {0, 15}},
+        {"ctrl A", Press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), {1}},
+        {"ctrl Z", Press(SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL), {26}},
+        {"up", Press(SDLK_UP, SDL_SCANCODE_UP), {0, 72}},
+        {"down", Press(SDLK_DOWN, SDL_SCANCODE_DOWN), {0, 80}},
+        {"left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT), {0, 75}},
+        {"right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT), {0, 77}},
+        {"page up", Press(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP), {0, 73}},
+        {"page down", Press(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN), {0, 81}},
+        {"home", Press(SDLK_HOME, SDL_SCANCODE_HOME), {0, 71}},
+        {"end", Press(SDLK_END, SDL_SCANCODE_END), {0, 79}},
+        {"insert", Press(SDLK_INSERT, SDL_SCANCODE_INSERT), {0, 82}},
+        {"delete", Press(SDLK_DELETE, SDL_SCANCODE_DELETE), {0, 83}},
+        {"ctrl left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL), {0, 115}},
+        {"ctrl right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RCTRL), {0, 116}},
+        {"arrows ignore NumLock", Press(SDLK_UP, SDL_SCANCODE_UP, numLock), {0, 72}},
+        {"F1", Press(SDLK_F1, SDL_SCANCODE_F1), {0, 59}},
+        {"F10", Press(SDLK_F10, SDL_SCANCODE_F10), {0, 68}},
+        {"keypad 8 with NumLock", Press(SDLK_KP_8, SDL_SCANCODE_KP_8, numLock, "8"), {'8'}},
+        {"keypad 8 without NumLock", Press(SDLK_KP_8, SDL_SCANCODE_KP_8), {0, 72}},
+        {"keypad 8, shift inverts NumLock",
+         Press(SDLK_KP_8, SDL_SCANCODE_KP_8, numLock | KMOD_LSHIFT),
+         {0, 72}},
+        {"keypad 0 without NumLock", Press(SDLK_KP_0, SDL_SCANCODE_KP_0), {0, 82}},
+        {"keypad point without NumLock", Press(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD), {0, 83}},
+        {"keypad 3 without NumLock", Press(SDLK_KP_3, SDL_SCANCODE_KP_3), {0, 81}},
+        {"keypad ctrl 4 without NumLock",
+         Press(SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL),
+         {0, 115}},
+        {"keypad 5 without NumLock gives nothing", Press(SDLK_KP_5, SDL_SCANCODE_KP_5), {}},
+        {"keypad plus", Press(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE, "+"), {'+'}},
+        {"keypad minus", Press(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, numLock, "-"), {'-'}},
+        {"keypad enter", Press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER), {13}},
+        {"left alt letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, "q"), {0, 16}},
+        {"F11 toggles fullscreen", Press(SDLK_F11, SDL_SCANCODE_F11), {}, true},
+        {"alt enter toggles fullscreen",
+         Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, "\r"),
+         {},
+         true},
+        {"alt keypad enter toggles fullscreen",
+         Press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT),
+         {},
+         true},
+        {"shift alone", Press(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), {}},
+        {"two characters in one text",
+         Press(SDLK_e, SDL_SCANCODE_E, KMOD_NONE,
+               "\xC2\xB1"
+               "e"),
+         {241, 'e'}},
+    };
+}
+
+}  // namespace
+
+TEST(SdlKeyboardMapping, EachPressGivesThePcBytesOnce) {
+    for (const KeyCase& c : KeyCases()) {
+        SCOPED_TRACE(c.name);
+        SdlKeyboard k;
+        Feed(k, c.events);
+        EXPECT_EQ(Drain(k), c.bytes);
+        EXPECT_EQ(k.TakeFullscreenToggle(), c.toggle);
+    }
+}
+
+TEST(SdlKeyboardMapping, ToggleKeysStayOutOfTheGameAroundOtherKeys) {
+    SdlKeyboard k;
+    Feed(k, Press(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a"));
+    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN));
+    EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'a', 13}));
+    EXPECT_TRUE(k.TakeFullscreenToggle());
+    EXPECT_FALSE(k.TakeFullscreenToggle());
+}
+
+TEST(SdlKeyboardRepeat, ARepeatWaitsUntilTheSameKeystrokeIsRead) {
+    SdlKeyboard k;
+    // Right held: the desktop repeats it, but only one keystroke waits until the game reads it.
+    k.HandleEvent(Down(SDLK_RIGHT, SDL_SCANCODE_RIGHT));
+    for (int i = 0; i < 5; ++i) {
+        k.HandleEvent(Down(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, true));
+    }
+    EXPECT_EQ(k.Buffer().Waiting(), 1u);
+    EXPECT_EQ(Drain(k), (std::vector<uint8_t>{0, 77}));
+    // Once read, the next repeat is queued again.
+    k.HandleEvent(Down(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, true));
+    EXPECT_EQ(Drain(k), (std::vector<uint8_t>{0, 77}));
+    // A character key repeats through its text the same way.
+    k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A));
+    k.HandleEvent(Text("a"));
+    k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true));
+    k.HandleEvent(Text("a"));
+    EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'a'}));
+    // Fresh presses are never held back, even of a keystroke that waits.
+    Feed(k, Press(SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, "z"));
+    Feed(k, Press(SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, "z"));
+    EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'z', 'z'}));
+}
+
+TEST(SdlKeyboardRepeat, FocusLossReleasesHeldKeys) {
+    for (const bool focusLost : {false, true}) {
+        SCOPED_TRACE(focusLost ? "focus lost" : "focus kept");
+        SdlKeyboard k;
+        k.HandleEvent(Down(SDLK_UP, SDL_SCANCODE_UP));
+        k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A));
+        k.HandleEvent(Text("a"));
+        Drain(k);
+        if (focusLost) {
+            k.HandleEvent(FocusLost());
+        }
+        k.HandleEvent(Down(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, true));
+        k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true));
+        k.HandleEvent(Text("a"));
+        const std::vector<uint8_t> expected =
+            focusLost ? std::vector<uint8_t>{} : std::vector<uint8_t>{0, 72, 'a'};
+        EXPECT_EQ(Drain(k), expected);
+        // A new press after the focus came back works as ever.
+        Feed(k, Press(SDLK_UP, SDL_SCANCODE_UP));
+        EXPECT_EQ(Drain(k), (std::vector<uint8_t>{0, 72}));
+    }
+}
+
+TEST(SdlKeyboardBuffer, FifteenKeystrokesWaitAndTheSixteenthIsDropped) {
+    SdlKeyboard k;
+    const char letters[] = "abcdefghijklmnop";  // sixteen
+    for (int i = 0; i < 16; ++i) {
+        const auto sym = static_cast<SDL_Keycode>(SDLK_a + i);
+        const auto sc = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
+        Feed(k, Press(sym, sc, KMOD_NONE, std::string(1, letters[i])));
+    }
+    EXPECT_EQ(k.Buffer().Waiting(), 15u);
+    // Reading one makes room for one more.
+    EXPECT_EQ(k.Buffer().ReadByte(), 'a');
+    Feed(k, Press(SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, "z"));
+    Feed(k, Press(SDLK_y, SDL_SCANCODE_Y, KMOD_NONE, "y"));
+    const std::vector<uint8_t> expected{'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i',
+                                        'j', 'k', 'l', 'm', 'n', 'o', 'z'};
+    EXPECT_EQ(Drain(k), expected);
+}
+
+TEST(SdlKeyboardBuffer, AnExtendedKeyIsOneKeystrokeOfTwoBytes) {
+    SdlKeyboard k;
+    for (int i = 0; i < 16; ++i) {
+        Feed(k, Press(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL));
+    }
+    EXPECT_EQ(k.Buffer().Waiting(), 15u);
+    // Reading its 0 takes the keystroke out of the buffer; its scan code follows on the next read.
+    EXPECT_EQ(k.Buffer().ReadByte(), 0);
+    EXPECT_EQ(k.Buffer().Waiting(), 14u);
+    Feed(k, Press(SDLK_b, SDL_SCANCODE_B, KMOD_NONE, "b"));
+    EXPECT_EQ(k.Buffer().ReadByte(), 115);
+    std::vector<uint8_t> rest = Drain(k);
+    ASSERT_EQ(rest.size(), 29u);
+    EXPECT_EQ(rest.back(), 'b');
+    for (size_t i = 0; i + 1 < rest.size(); ++i) {
+        EXPECT_EQ(rest[i], i % 2 == 0 ? 0 : 115) << "at " << i;
+    }
+}
+
+TEST(SdlKeyboardBuffer, FlushDiscardsWaitingKeystrokesAndAHalfReadExtendedKey) {
+    SdlBackend backend;  // never opened: its keyboard is fed directly
+    InstallBackend(&backend);
+    SdlKeyboard& k = backend.Keyboard();
+    Feed(k, Press(SDLK_x, SDL_SCANCODE_X, KMOD_NONE, "x"));
+    Feed(k, Press(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN));
+    Feed(k, Press(SDLK_n, SDL_SCANCODE_N, KMOD_NONE, "n"));
+    ASSERT_TRUE(KeyAvailable());
+    FlushKeyboard();
+    EXPECT_FALSE(KeyAvailable());
+
+    // An extended key whose 0 the game has read: the flush takes its scan code too.
+    Feed(k, Press(SDLK_DOWN, SDL_SCANCODE_DOWN));
+    ASSERT_EQ(ReadKeyByte(), 0);
+    FlushKeyboard();
+    EXPECT_FALSE(KeyAvailable());
+
+    // Keys typed after the flush arrive as usual.
+    Feed(k, Press(SDLK_y, SDL_SCANCODE_Y, KMOD_NONE, "y"));
+    EXPECT_TRUE(KeyAvailable());
+    EXPECT_EQ(ReadKeyByte(), 'y');
+    InstallBackend(nullptr);
+}
+
+TEST(Cp437, TypedTextBecomesCodePage437) {
+    struct Case {
+        const char* utf8;
+        std::vector<uint8_t> codes;
+    };
+    const Case cases[] = {
+        {"A~ ", {'A', '~', ' '}},
+        {"\xC3\x87\xC3\xBC", {128, 129}},          // the first two of the upper half
+        {"\xC2\xA0", {255}},                       // the last: no-break space
+        {"\xE2\x96\x91\xE2\x96\x88", {176, 219}},  // shade and block
+        {"\x7F\x01\t", {}},                        // control characters are not characters
+        {"\xF0\x9F\x98\x80", {}},                  // not in the code page
+        {"\xC3", {}},                              // truncated sequence
+        {"\x80"
+         "a\xC0\xAF"
+         "b",
+         {'a', 'b'}},  // stray and overlong bytes are skipped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        SdlKeyboard k;
+        k.HandleEvent(Down(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN));
+        k.HandleEvent(Text(c.utf8));
+        EXPECT_EQ(Drain(k), c.codes);
+    }
+}

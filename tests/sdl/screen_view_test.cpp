@@ -1,0 +1,76 @@
+// The picture's colours and its place in the window.
+#include "platform/sdl/screen_view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+
+TEST(ScreenView, ThePaletteIsTheAdaptersSixteenColours) {
+    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(kPalette[i], 0xFF000000u | expected[i]) << "colour " << i;
+    }
+}
+
+TEST(ScreenView, ConversionGivesEveryPixelItsColourAndKeepsToItsRows) {
+    std::vector<uint8_t> indexed(kScreenWidth * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            indexed[y * kScreenWidth + x] = static_cast<uint8_t>((x * 7 + y * 3 + x / 5) % 16);
+        }
+    }
+    constexpr int kPitch = kScreenWidth + 24;  // rows padded, as a texture's may be
+    constexpr uint32_t kUntouched = 0x12345678;
+    std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kScreenHeight, kUntouched);
+    ConvertScreen(indexed.data(), out.data(), kPitch);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kPitch; ++x) {
+            const uint32_t got = out[static_cast<size_t>(y) * kPitch + x];
+            const uint32_t want =
+                x < kScreenWidth ? kPalette[indexed[y * kScreenWidth + x]] : kUntouched;
+            ASSERT_EQ(got, want) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST(ScreenView, ThePictureIsAFourByThreeRectangleCentredWithWholeEnlargements) {
+    struct Case {
+        int outW, outH;
+        ScreenLayout layout;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480, 1, 1}},
+        {1280, 960, {0, 0, 1280, 960, 2, 2}},
+        {1920, 1080, {240, 0, 1440, 1080, 2, 3}},  // bars left and right
+        {1000, 500, {166, 0, 667, 500, 1, 1}},
+        {800, 1000, {0, 200, 800, 600, 1, 1}},  // bars above and below
+        {3840, 2160, {480, 0, 2880, 2160, 4, 6}},
+        {100, 50, {16, 0, 67, 50, 1, 1}},  // smaller than the picture
+        {0, 0, {0, 0, 1, 1, 1, 1}},        // a minimised window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH);
+        const ScreenLayout l = LayoutFor(c.outW, c.outH);
+        EXPECT_EQ(l, c.layout) << l.x << "," << l.y << " " << l.w << "x" << l.h << " *" << l.scaleX
+                               << "," << l.scaleY;
+    }
+}
+
+TEST(ScreenView, TheFirstWindowFitsTheDesktop) {
+    struct Case {
+        int deskW, deskH;
+        WindowSize size;
+    };
+    const Case cases[] = {
+        {1920, 1080, {1280, 960}},  {1024, 768, {640, 480}}, {2560, 1440, {1280, 960}},
+        {3840, 2160, {2560, 1920}}, {640, 480, {576, 432}},  {1280, 1024, {640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.deskW << "x" << c.deskH);
+        EXPECT_EQ(DefaultWindowSize(c.deskW, c.deskH), c.size);
+    }
+}
