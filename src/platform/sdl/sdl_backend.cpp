@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 #include "platform/graphics/graphics.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/screen_view.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_speaker.h"
@@ -18,6 +20,22 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kForever = Clock::time_point::max();
+
+// SDL's own software renderer unless the user asks SDL for another: the picture is small, and a
+// GPU driver's libraries would cost many times the program's memory.
+int SoftwareRendererIndex() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked != nullptr && *asked != '\0') {
+        return -1;
+    }
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software") {
+            return i;
+        }
+    }
+    return -1;
+}
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -48,8 +66,41 @@ struct SdlBackend::Impl {
     void WaitUntil(Clock::time_point deadline, bool untilKey);
     void ToggleFullscreen();
     void ReadRefresh();
+    bool StartVideo(std::string& reason);
     void Close();
 };
+
+bool SdlBackend::Impl::StartVideo(std::string& reason) {
+    QuietStderr quiet;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') {
+        // The driver the user asked SDL for, whichever it is.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            reason = SDL_GetError();
+            return false;
+        }
+        videoStarted = true;
+        return true;
+    }
+    // Only a driver that shows a window will do: SDL's off-screen and dummy drivers would run the
+    // game where nobody sees it.
+    std::string failures;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            videoStarted = true;
+            return true;
+        }
+        failures += (failures.empty() ? "" : ", ") + std::string(SDL_GetError());
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    reason = "no display (" + (failures.empty() ? std::string("no video driver") : failures) + ")";
+    return false;
+}
 
 void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
@@ -235,11 +286,14 @@ bool SdlBackend::OpenScreen(std::string& reason) {
         return true;
     }
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reason = SDL_GetError();
+    if (SoftwareRendererIndex() >= 0) {
+        // The software renderer shows its pixels through the window system directly, not
+        // through a GPU texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!s.StartVideo(reason)) {
         return false;
     }
-    s.videoStarted = true;
 
     SDL_Rect desk{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) {
@@ -249,7 +303,7 @@ bool SdlBackend::OpenScreen(std::string& reason) {
     s.window = SDL_CreateWindow("Kovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                 size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window != nullptr) {
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        s.renderer = SDL_CreateRenderer(s.window, SoftwareRendererIndex(), 0);
     }
     if (s.renderer != nullptr) {
         s.picture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/sdl/quiet_stderr.h"
+
 double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -22,26 +24,29 @@ bool SdlSpeaker::Open() {
         return true;
     }
     failure_.clear();
-    if (!subsystemStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            failure_ = SDL_GetError();
-        } else {
-            subsystemStarted_ = true;
+    {
+        QuietStderr quiet;
+        if (!subsystemStarted_) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                failure_ = SDL_GetError();
+            } else {
+                subsystemStarted_ = true;
+            }
         }
-    }
-    if (subsystemStarted_) {
-        SDL_AudioSpec want{};
-        want.freq = kSampleRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = kFrames;
-        want.callback = &SdlSpeaker::Callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        // SDL converts to whatever the device wants, so the callback always sees this format.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) {
-            failure_ = SDL_GetError();
+        if (subsystemStarted_) {
+            SDL_AudioSpec want{};
+            want.freq = kSampleRate;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = kFrames;
+            want.callback = &SdlSpeaker::Callback;
+            want.userdata = this;
+            SDL_AudioSpec have{};
+            // SDL converts to whatever the device wants, so the callback always sees this format.
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (device_ == 0) {
+                failure_ = SDL_GetError();
+            }
         }
     }
     if (device_ == 0) {
