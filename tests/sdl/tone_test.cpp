@@ -106,13 +106,20 @@ TEST(ToneRenderer, ChangesLateForTheirSampleTakeEffectAtOnceAndInOrder) {
 }
 
 // The clock keeps tone lengths whatever the moments of the output's requests: simulated requests
-// every 10 ms with jitter, and a 40 ms tone started at many phases against them.
+// every 10 ms with jitter, or at a pace 5% slow or 1% fast, and a 40 ms tone started at many
+// phases against
+// them.
 TEST(SpeakerStream, TonesKeepTheirLengthAndStartSoonAgainstJitteryRequests) {
     constexpr int kFrames = 480;
-    for (const double jitterMs : {0.0, 1.0, 3.0}) {
+    struct Output {
+        double periodMs;
+        double jitterMs;
+    };
+    for (const Output o :
+         {Output{10, 0}, Output{10, 1}, Output{10, 3}, Output{10.5, 1}, Output{9.9, 1}}) {
         for (int phase = 0; phase < 10; ++phase) {
-            SCOPED_TRACE("jitter " + std::to_string(jitterMs) + " ms, phase " +
-                         std::to_string(phase));
+            SCOPED_TRACE(testing::Message() << "period " << o.periodMs << " ms, jitter "
+                                            << o.jitterMs << " ms, phase " << phase);
             SpeakerStream stream(kRate, kFrames);
             std::vector<int16_t> out;
             std::vector<double> requestAt;  // the moment each buffer was asked for
@@ -122,8 +129,8 @@ TEST(SpeakerStream, TonesKeepTheirLengthAndStartSoonAgainstJitteryRequests) {
             bool onPosted = false, offPosted = false;
             for (int k = 0; k < 100; ++k) {
                 lcg = lcg * 1664525u + 1013904223u;
-                const double jitter = ((lcg >> 8) / 16777216.0 - 0.5) * 2.0 * jitterMs / 1000.0;
-                const double now = k * 0.010 + jitter;
+                const double jitter = ((lcg >> 8) / 16777216.0 - 0.5) * 2.0 * o.jitterMs / 1000.0;
+                const double now = k * o.periodMs / 1000.0 + jitter;
                 if (!onPosted && onAt <= now) {
                     stream.Post(onAt, 440);
                     onPosted = true;
@@ -186,13 +193,12 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
 
-    double openedAt = 0, firstOnAt = 0;
+    int64_t handedBeforeFirst = 0;
     {
         SdlSpeaker speaker;
         ASSERT_TRUE(speaker.Open()) << speaker.Failure();
-        openedAt = SteadySeconds();
-        SleepMs(300);  // the output's pace is learnt
-        firstOnAt = SteadySeconds();
+        SleepMs(100);
+        handedBeforeFirst = speaker.SamplesRendered();
         speaker.ToneOn(440);
         SleepMs(40);
         speaker.ToneOff();
@@ -221,11 +227,11 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
         EXPECT_NEAR(bursts[i].Ms(), 40.0, 2.0);
         EXPECT_NEAR(FrequencyOf(s, bursts[i]), expected[i], expected[i] * 0.01);
     }
-    // The first tone starts within 20 ms of its call, reckoning the recording's samples from the
-    // moment the device was opened (the device starts at once and keeps its pace).
-    const double startsAfterCall = bursts[0].first / double(kRate) - (firstOnAt - openedAt);
-    std::printf("first tone sounds %.1f ms after its call\n", startsAfterCall * 1000);
-    EXPECT_GE(startsAfterCall, -0.003);
+    // The disk driver writes each buffer as it gets it: the first tone starts within 20 ms of the
+    // samples already handed over when it was called.
+    const double startsAfterCall =
+        static_cast<double>(static_cast<int64_t>(bursts[0].first) - handedBeforeFirst) / kRate;
+    EXPECT_GE(startsAfterCall, 0.0);
     EXPECT_LE(startsAfterCall, 0.020);
 }
 

@@ -96,3 +96,8 @@ void SdlSpeaker::Callback(void* self, uint8_t* stream, int len) {
     speaker->stream_.Fill(reinterpret_cast<int16_t*>(stream),
                           len / static_cast<int>(sizeof(int16_t)), now);
 }
+
+int64_t SdlSpeaker::SamplesRendered() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stream_.Position();
+}

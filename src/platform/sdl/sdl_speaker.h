@@ -28,6 +28,9 @@ class SdlSpeaker {
     void ToneOn(int hz);  // below 19 Hz is ignored
     void ToneOff();
 
+    // Samples handed to the device so far.
+    int64_t SamplesRendered();
+
   private:
     static void Callback(void* self, uint8_t* stream, int len);
     void Post(int hz);

@@ -40,44 +40,27 @@ void ToneRenderer::Render(int16_t* out, int frames) {
     }
 }
 
-AudioClock::AudioClock(int sampleRate, int frames)
-    : nominal_(static_cast<double>(frames) / sampleRate), frames_(frames) {
-    // A loop bandwidth of 0.5 Hz: smooth over a few dozen buffers.
-    const double omega = 2.0 * std::numbers::pi * 0.5 * nominal_;
-    b_ = std::sqrt(2.0) * omega;
-    c_ = omega * omega;
-}
-
-void AudioClock::OnRequest(double now, int64_t position) {
-    const double e = now - t1_;
-    // A first request, or one far off the loop's expectation (the output stalled or was resumed):
-    // start again from this request.
-    if (!started_ || std::fabs(e) > 4 * nominal_ || position != p0_ + frames_) {
+void AudioClock::OnRequest(double now, int64_t position, bool silent) {
+    const double drift = position - (anchorPosition_ + (now - anchorAt_) * rate_);
+    // Even while a tone sounds, an output far off the map (it stalled, or was resumed) moves it.
+    if (!started_ || silent || std::fabs(drift) > 4.0 * frames_) {
         started_ = true;
-        t0_ = now;
-        e2_ = nominal_;
-        t1_ = now + e2_;
-        p0_ = position;
-        return;
+        anchorAt_ = now;
+        anchorPosition_ = position;
     }
-    t0_ = t1_;
-    t1_ += b_ * e + e2_;
-    e2_ += c_ * e;
-    p0_ = position;
 }
 
 int64_t AudioClock::SampleAt(double t) const {
     if (!started_) {
         return -1;
     }
-    const double offset = (t - t0_) / (t1_ - t0_) * frames_;
-    return p0_ + frames_ + std::llrint(offset);
+    return anchorPosition_ + frames_ + std::llrint((t - anchorAt_) * rate_);
 }
 
 void SpeakerStream::Fill(int16_t* out, int frames, double now) {
     const int64_t start = renderer_.Position();
-    clock_.OnRequest(now, start);
-    // Every request whose sample falls in this buffer (or was missed) is placed; later ones wait
+    clock_.OnRequest(now, start, requests_.empty() && !renderer_.Sounding());
+    // Every call whose sample falls in this buffer (or was missed) is placed; later ones wait
     // for the next buffer.
     while (!requests_.empty()) {
         const int64_t at = clock_.SampleAt(requests_.front().at);

@@ -36,27 +36,26 @@ class ToneRenderer {
 };
 
 // Maps moments (seconds on a steady clock) to sample positions of an output that asks for
-// `frames` samples at a time. A delay-locked loop follows the moments at which the output asks, so
-// that the mapping keeps the output's own pace without the jitter of single requests. An event is
-// placed one buffer after its moment: the events of one request's interval fall into the next
-// buffer in their own spacing.
+// `frames` samples at a time. The map runs at the nominal rate from an anchor: the moment and the
+// position of one request. It is anchored anew at every request made in silence, so that a tone
+// starts one buffer after its call whatever the output's drift, and it holds still while a tone is
+// on, so that the tone's length in samples is exactly that of its call's.
 class AudioClock {
   public:
-    AudioClock(int sampleRate, int frames);
+    AudioClock(int sampleRate, int frames) : rate_(sampleRate), frames_(frames) {}
 
-    // The output asks for the buffer that starts at sample `position` at moment `now`.
-    void OnRequest(double now, int64_t position);
+    // The output asks at moment `now` for the buffer that starts at sample `position`; `silent`
+    // tells that nothing sounds or waits to sound, so that the map may move.
+    void OnRequest(double now, int64_t position, bool silent);
     // The sample at which an event of moment `t` sounds; -1 before the first request.
     int64_t SampleAt(double t) const;
-    double Period() const { return t1_ - t0_; }  // the filtered duration of one buffer
 
   private:
-    double nominal_;
+    double rate_;
     int frames_;
-    double b_, c_;
     bool started_ = false;
-    double t0_ = 0, t1_ = 0, e2_ = 0;
-    int64_t p0_ = 0;
+    double anchorAt_ = 0;
+    int64_t anchorPosition_ = 0;
 };
 
 // The speaker's sample stream: tone calls stamped with their moments, placed by the clock and
@@ -69,7 +68,6 @@ class SpeakerStream {
     // The output asks at moment `now` for the next `frames` samples.
     void Fill(int16_t* out, int frames, double now);
     int64_t Position() const { return renderer_.Position(); }
-    const AudioClock& Clock() const { return clock_; }
 
   private:
     struct Request {
