@@ -107,8 +107,7 @@ TEST(ToneRenderer, ChangesLateForTheirSampleTakeEffectAtOnceAndInOrder) {
 
 // The clock keeps tone lengths whatever the moments of the output's requests: simulated requests
 // every 10 ms with jitter, or at a pace 5% slow or 1% fast, and a 40 ms tone started at many
-// phases against
-// them.
+// phases against them.
 TEST(SpeakerStream, TonesKeepTheirLengthAndStartSoonAgainstJitteryRequests) {
     constexpr int kFrames = 480;
     struct Output {
