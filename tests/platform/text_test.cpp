@@ -127,6 +127,38 @@ TEST_F(TextTest, BitmapSizeMultipliesEveryPixel) {
     }
 }
 
+// Only a glyph's own pixels are drawn: text drawn again in the colour beneath it leaves no trace,
+// as the title's flash and the location line rely on.
+TEST_F(TextTest, TextDrawnAgainInTheBackgroundColourIsGone) {
+    for (int16_t font : {kDefaultFont, kTriplexFont, kSmallFont, kSansSerifFont, kGothicFont}) {
+        SCOPED_TRACE(font);
+        SetGraphMode(kMode640x350);
+        SetFillStyle(kSolidFill, 8);
+        Bar(0, 250, 639, 349);
+        const std::vector<uint8_t> panel = Snapshot();
+        SetTextStyle(font, kHorizDir, font == kDefaultFont ? 1 : 4);
+        SetTextJustify(kCenterText, kCenterText);
+        SetColor(15);
+        OutTextXY(320, 300,
+                  "1-Schpum 2-Gorki  3-Ara\xA4"
+                  "a");
+        const std::vector<uint8_t> drawn = Snapshot();
+        int changed = 0;
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            if (drawn[k] != panel[k]) {
+                ++changed;
+                ASSERT_EQ(drawn[k], 15);
+            }
+        }
+        EXPECT_GT(changed, 50);
+        SetColor(8);
+        OutTextXY(320, 300,
+                  "1-Schpum 2-Gorki  3-Ara\xA4"
+                  "a");
+        EXPECT_TRUE(Snapshot() == panel);
+    }
+}
+
 // The play screen's location line: 44 characters of 8 pixels from (5, 308), rows 308..315.
 TEST_F(TextTest, LocationLineFillsItsCells) {
     const std::string line = "1-EiWelt 2-Spoomi 3-Nkombo 4-Adelpi 5-Gate 1";

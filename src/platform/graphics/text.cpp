@@ -1,11 +1,14 @@
 // Text: the 8x8 bitmap font and the four stroked fonts.
 //
-// Text is placed by the justification on its point: the box of the text, TextWidth wide and
-// TextHeight tall, has its left edge, middle or right edge at x, and its bottom, middle or top at
-// y. For the bitmap font the box is the glyph cells; for a stroked font it runs from the cap line
-// to the baseline, so descenders hang below a bottom-justified line. Every character counts in the
-// width, trailing blanks too. Only the set pixels of a glyph are drawn, in the current colour, so
-// drawing a text again in the colour beneath it removes it.
+// Text is placed by the justification on its point. Across, its left edge stands at x, x -
+// TextWidth / 2 or x - TextWidth (left, centre, right). Down, its top row stands at y,
+// y - TextHeight / 2 or y - TextHeight (top, centre, bottom): the top row of the 8x8 cells, or a
+// stroked font's cap line, whose baseline lies TextHeight rows lower, so descenders hang below a
+// bottom-justified line. Every character counts in the width, trailing blanks too. A stroked
+// glyph's advance is rounded to whole pixels and every glyph starts on a whole pixel, so a letter
+// looks the same wherever it stands. Only the set pixels of a glyph are drawn, in the current
+// colour, so drawing a text again in the colour beneath it removes it. Sizes run from 1 to 10;
+// others draw as the nearest of these.
 //
 // A stroked font is drawn only once it has been registered. Text in a stroked font that is not
 // registered (its registration failed, or never happened), or in an unknown font number, is drawn
