@@ -10,6 +10,7 @@
 
 #include "platform/fonts/registration.h"
 #include "platform/graphics/graphics.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -483,6 +484,23 @@ TEST(TextRegistration, SeamFailsTheChosenCallOnly) {
     }
     fonts::ForgetRegistrations();
     for (const void* f : order) RegisterBGIfont(f);
+}
+
+// The start-up's registration stops at the first failure: the fonts after it stay unregistered.
+TEST(TextRegistration, StartUpStopsAtTheFirstFailure) {
+    const int16_t order[] = {kGothicFont, kSansSerifFont, kSmallFont, kTriplexFont};
+    for (int failing = 0; failing <= 4; ++failing) {
+        SCOPED_TRACE(failing);
+        fonts::ForgetRegistrations();
+        fonts::FailNthRegistration(failing);
+        RegisterFonts();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(fonts::IsRegistered(order[i]), failing == 0 || i + 1 < failing)
+                << "font " << order[i];
+        }
+    }
+    fonts::ForgetRegistrations();
+    RegisterFonts();
 }
 
 // Text in a stroked font that is not registered is drawn in the 8x8 font at size 1.
