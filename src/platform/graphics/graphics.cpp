@@ -1,8 +1,9 @@
 // Start-up, drawing state, viewport, pixels, bars and bitmaps. Every drawing operation ends in the
-// clipped plot or span routines of this file.
+// clipped plot, span and row routines of this file.
 #include "platform/graphics/graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -18,7 +19,7 @@ void Plot(int x, int y, uint8_t color) {
     // x, y are viewport-relative.
     const int64_t sx = static_cast<int64_t>(x) + state.vpX1;
     const int64_t sy = static_cast<int64_t>(y) + state.vpY1;
-    if (sx < state.vpX1 || sx > state.vpX2 || sy < state.vpY1 || sy > state.vpY2) {
+    if (sx < state.clipX1 || sx > state.clipX2 || sy < state.clipY1 || sy > state.clipY2) {
         return;
     }
     screen[sy][sx] = color & 15;
@@ -30,15 +31,49 @@ void Span(int x1, int x2, int y, uint8_t color) {
         std::swap(x1, x2);
     }
     const int64_t sy = static_cast<int64_t>(y) + state.vpY1;
-    if (sy < state.vpY1 || sy > state.vpY2) {
+    if (sy < state.clipY1 || sy > state.clipY2) {
         return;
     }
-    const int64_t a = std::max<int64_t>(static_cast<int64_t>(x1) + state.vpX1, state.vpX1);
-    const int64_t b = std::min<int64_t>(static_cast<int64_t>(x2) + state.vpX1, state.vpX2);
+    const int64_t a = std::max<int64_t>(static_cast<int64_t>(x1) + state.vpX1, state.clipX1);
+    const int64_t b = std::min<int64_t>(static_cast<int64_t>(x2) + state.vpX1, state.clipX2);
     if (a > b) {
         return;
     }
     std::memset(&screen[sy][a], color & 15, static_cast<size_t>(b - a + 1));
+    ++version;
+}
+
+void CopyRow(int64_t x, int64_t y, const uint8_t* src, int n, int16_t op) {
+    const int64_t sy = y + state.vpY1;
+    if (n <= 0 || sy < state.clipY1 || sy > state.clipY2) {
+        return;
+    }
+    const int64_t sx = x + state.vpX1;
+    const int64_t a = std::max<int64_t>(sx, state.clipX1);
+    const int64_t b = std::min<int64_t>(sx + n - 1, state.clipX2);
+    if (a > b) {
+        return;
+    }
+    uint8_t* dst = &screen[sy][a];
+    const uint8_t* from = src + (a - sx);
+    const int64_t count = b - a + 1;
+    switch (op) {
+        case kXorPut:
+            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] ^ from[i]) & 15;
+            break;
+        case 2:  // OR
+            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] | from[i]) & 15;
+            break;
+        case 3:  // AND
+            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] & from[i]) & 15;
+            break;
+        case 4:  // NOT: the inverse of the bitmap
+            for (int64_t i = 0; i < count; ++i) dst[i] = ~from[i] & 15;
+            break;
+        default:  // copy
+            for (int64_t i = 0; i < count; ++i) dst[i] = from[i] & 15;
+            break;
+    }
     ++version;
 }
 
@@ -55,6 +90,12 @@ std::string errorReason;
 
 // The embedded driver: the library draws into memory, so the token only has to be recognised.
 const char driverToken[] = "EGAVGA";
+
+// The colour a fill paints: the empty pattern paints the background (colour 0), every other
+// pattern the fill colour.
+uint8_t FillPaint() {
+    return state.fillPattern == kEmptyFill ? 0 : state.fillColor;
+}
 }  // namespace
 
 const void* const kEgaVgaDriver = driverToken;
@@ -72,7 +113,9 @@ void DetectGraph(int16_t& driver, int16_t& mode) {
     }
 }
 
-int16_t RegisterBGIdriver(const void* driver) { return driver == kEgaVgaDriver ? 0 : -4; }
+int16_t RegisterBGIdriver(const void* driver) {
+    return driver == kEgaVgaDriver ? 0 : -4;
+}
 
 void InitGraph(int16_t& driver, int16_t& mode, const char* /*path*/) {
     if (driver == kDetect) {
@@ -87,13 +130,21 @@ void SetGraphMode(int16_t /*mode*/) {
     ++gfx::version;
 }
 
-void CloseGraph() { CurrentBackend().CloseScreen(); }
+void CloseGraph() {
+    CurrentBackend().CloseScreen();
+}
 
-const std::string& GraphErrorReason() { return errorReason; }
+const std::string& GraphErrorReason() {
+    return errorReason;
+}
 
-void SetColor(int16_t color) { state.color = static_cast<uint8_t>(color & 15); }
+void SetColor(int16_t color) {
+    state.color = static_cast<uint8_t>(color & 15);
+}
 
-int16_t GetColor() { return state.color; }
+int16_t GetColor() {
+    return state.color;
+}
 
 void SetFillStyle(int16_t pattern, int16_t color) {
     state.fillPattern = pattern;
@@ -106,20 +157,37 @@ void SetTextJustify(int16_t horizontal, int16_t vertical) {
 }
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
-    // The viewport itself is kept on the screen; the game's viewports all lie within it.
-    state.vpX1 = std::clamp(x1, 0, kScreenWidth - 1);
-    state.vpY1 = std::clamp(y1, 0, kScreenHeight - 1);
-    state.vpX2 = std::clamp(x2, state.vpX1, kScreenWidth - 1);
-    state.vpY2 = std::clamp(y2, state.vpY1, kScreenHeight - 1);
+    // A viewport that does not lie on the screen, or whose corners are swapped, is refused and the
+    // one in force stays; the game's viewports all lie within the screen.
+    if (x1 < 0 || y1 < 0 || x2 >= kScreenWidth || y2 >= kScreenHeight || x1 > x2 || y1 > y2) {
+        return;
+    }
+    state.vpX1 = x1;
+    state.vpY1 = y1;
+    state.vpX2 = x2;
+    state.vpY2 = y2;
     state.clip = clip;
+    if (clip) {
+        state.clipX1 = x1;
+        state.clipY1 = y1;
+        state.clipX2 = x2;
+        state.clipY2 = y2;
+    } else {
+        state.clipX1 = 0;
+        state.clipY1 = 0;
+        state.clipX2 = kScreenWidth - 1;
+        state.clipY2 = kScreenHeight - 1;
+    }
 }
 
-void PutPixel(int x, int y, int16_t color) { gfx::Plot(x, y, static_cast<uint8_t>(color & 15)); }
+void PutPixel(int x, int y, int16_t color) {
+    gfx::Plot(x, y, static_cast<uint8_t>(color & 15));
+}
 
 int16_t GetPixel(int x, int y) {
     const int64_t sx = static_cast<int64_t>(x) + state.vpX1;
     const int64_t sy = static_cast<int64_t>(y) + state.vpY1;
-    if (sx < state.vpX1 || sx > state.vpX2 || sy < state.vpY1 || sy > state.vpY2) {
+    if (sx < state.clipX1 || sx > state.clipX2 || sy < state.clipY1 || sy > state.clipY2) {
         return 0;
     }
     return gfx::screen[sy][sx];
@@ -129,41 +197,61 @@ void Bar(int x1, int y1, int x2, int y2) {
     if (y1 > y2) {
         std::swap(y1, y2);
     }
-    const uint8_t c = state.fillPattern == kEmptyFill ? 0 : state.fillColor;
-    const int top = std::max(y1, -1);
-    const int bottom = std::min(y2, kScreenHeight);
-    for (int y = top; y <= bottom; ++y) {
-        gfx::Span(x1, x2, y, c);
+    const gfx::ClipBox c = gfx::RelativeClip();
+    const int64_t top = std::max<int64_t>(y1, c.y1);
+    const int64_t bottom = std::min<int64_t>(y2, c.y2);
+    const uint8_t paint = FillPaint();
+    for (int64_t y = top; y <= bottom; ++y) {
+        gfx::Span(x1, x2, static_cast<int>(y), paint);
     }
 }
 
 void ClearViewPort() {
     for (int y = state.vpY1; y <= state.vpY2; ++y) {
-        std::memset(&gfx::screen[y][state.vpX1], 0, static_cast<size_t>(state.vpX2 - state.vpX1 + 1));
+        std::memset(&gfx::screen[y][state.vpX1], 0,
+                    static_cast<size_t>(state.vpX2 - state.vpX1 + 1));
     }
     ++gfx::version;
 }
 
 // Bitmap layout: width - 1 and height - 1 as little-endian 16-bit words, then the rows of pixels.
-uint32_t ImageSize(int x1, int y1, int x2, int y2) {
+// A rectangle is captured at most one screen wide and one screen high.
+namespace {
+struct Extent {
+    int64_t left, top, width, height;
+};
+Extent ImageExtent(int x1, int y1, int x2, int y2) {
+    const int64_t left = std::min(x1, x2), top = std::min(y1, y2);
     const int64_t w = std::abs(static_cast<int64_t>(x2) - x1) + 1;
     const int64_t h = std::abs(static_cast<int64_t>(y2) - y1) + 1;
-    return static_cast<uint32_t>(4 + std::min<int64_t>(w, kScreenWidth) * std::min<int64_t>(h, kScreenHeight));
+    return {left, top, std::min<int64_t>(w, kScreenWidth), std::min<int64_t>(h, kScreenHeight)};
+}
+}  // namespace
+
+uint32_t ImageSize(int x1, int y1, int x2, int y2) {
+    const Extent e = ImageExtent(x1, y1, x2, y2);
+    return static_cast<uint32_t>(4 + e.width * e.height);
 }
 
 void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    const int w = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x2) - x1 + 1, kScreenWidth));
-    const int h = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(y2) - y1 + 1, kScreenHeight));
+    const Extent e = ImageExtent(x1, y1, x2, y2);
     auto* p = static_cast<uint8_t*>(bitmap);
+    const auto w = static_cast<int>(e.width), h = static_cast<int>(e.height);
     p[0] = static_cast<uint8_t>((w - 1) & 0xFF);
     p[1] = static_cast<uint8_t>((w - 1) >> 8);
     p[2] = static_cast<uint8_t>((h - 1) & 0xFF);
     p[3] = static_cast<uint8_t>((h - 1) >> 8);
+    // Pixels outside the clip rectangle read as colour 0.
+    const gfx::ClipBox c = gfx::RelativeClip();
     for (int row = 0; row < h; ++row) {
+        const int64_t y = e.top + row;
         for (int col = 0; col < w; ++col) {
-            p[4 + row * w + col] = static_cast<uint8_t>(GetPixel(x1 + col, y1 + row));
+            const int64_t x = e.left + col;
+            uint8_t v = 0;
+            if (x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2) {
+                v = gfx::screen[y + state.vpY1][x + state.vpX1];
+            }
+            p[4 + row * w + col] = v;
         }
     }
 }
@@ -172,24 +260,24 @@ void PutImage(int x, int y, const void* bitmap, int16_t op) {
     const auto* p = static_cast<const uint8_t*>(bitmap);
     const int w = (p[0] | (p[1] << 8)) + 1;
     const int h = (p[2] | (p[3] << 8)) + 1;
-    for (int row = 0; row < h; ++row) {
-        const int64_t sy = static_cast<int64_t>(y) + row + state.vpY1;
-        if (sy < state.vpY1 || sy > state.vpY2) continue;
-        for (int col = 0; col < w; ++col) {
-            const int64_t sx = static_cast<int64_t>(x) + col + state.vpX1;
-            if (sx < state.vpX1 || sx > state.vpX2) continue;
-            const uint8_t v = p[4 + row * w + col];
-            gfx::screen[sy][sx] = op == kXorPut ? static_cast<uint8_t>(gfx::screen[sy][sx] ^ v) : v;
-        }
+    const gfx::ClipBox c = gfx::RelativeClip();
+    // Only the rows that can show are visited; CopyRow clips each one to the columns that can.
+    const int64_t first = std::max<int64_t>(0, c.y1 - static_cast<int64_t>(y));
+    const int64_t last = std::min<int64_t>(h - 1, c.y2 - static_cast<int64_t>(y));
+    for (int64_t row = first; row <= last; ++row) {
+        gfx::CopyRow(x, static_cast<int64_t>(y) + row, p + 4 + row * w, w, op);
     }
-    ++gfx::version;
 }
 
-const uint8_t* ScreenPixels() { return &gfx::screen[0][0]; }
+const uint8_t* ScreenPixels() {
+    return &gfx::screen[0][0];
+}
 
 uint8_t ScreenPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
     return gfx::screen[y][x];
 }
 
-uint32_t ScreenVersion() { return gfx::version; }
+uint32_t ScreenVersion() {
+    return gfx::version;
+}
