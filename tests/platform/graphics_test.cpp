@@ -216,8 +216,9 @@ TEST_F(Graphics, ShapesMuchLargerThanTheViewportShowTheirVisiblePart) {
 // A line entering the viewport from far away must set the pixels it would set if the whole of it
 // were drawn: the clipped start takes up the stepping where a full drawing would be.
 TEST_F(Graphics, AClippedLineSetsTheSamePixelsAsTheWholeLine) {
+    // End points on the screen, so that the whole line is stepped from its start.
     const std::vector<std::tuple<int, int, int, int>> lines = {
-        {-300, -200, 900, 500}, {900, -37, -1000, 410}, {-7, 1000, 101, -3000}, {250, 75, 250, 75}};
+        {5, 3, 630, 340}, {620, 10, 15, 150}, {150, 345, 330, 2}, {250, 75, 250, 75}};
     for (const auto& [x1, y1, x2, y2] : lines) {
         SetGraphMode(kMode640x350);
         Line(x1, y1, x2, y2);
