@@ -438,6 +438,42 @@ TEST_F(ScreensTest, GuidePageShowsTheDescriptionAndTheControls) {
     EXPECT_EQ(Differences(page, Drawn(DrawExpectedGuideTexts), kWhole, kSweepBox), "");
 }
 
+TEST_F(ScreensTest, BriefingEmblemIsAGreenWireGlobeOnItsTwoAxes) {
+    Type({Char('x'), Char('y'), Char(kEsc)});
+    RunTitleAndBriefing();
+    ASSERT_EQ(atKey.size(), 3u);
+    const Frame page = atKey[2];
+    // The axes give the globe its extent; twelve ellipses fill it with far more green than they.
+    const Ink green = InkOf(page, kWhole, 2);
+    EXPECT_EQ(green.box.x1, 260);
+    EXPECT_EQ(green.box.x2, 380);
+    EXPECT_EQ(green.box.y1, 20);
+    EXPECT_EQ(green.box.y2, 80);
+    EXPECT_GT(green.count, 3 * (61 + 121));
+    // Off both axes, every quadrant of the globe has its share of the ellipses.
+    for (Rect q : {Rect{262, 22, 318, 48}, Rect{322, 22, 378, 48}, Rect{262, 52, 318, 78},
+                   Rect{322, 52, 378, 78}}) {
+        EXPECT_GT(InkOf(page, q, 2).count, 60);
+    }
+}
+
+TEST_F(ScreensTest, GuideSweepIsAMagentaCylinderWithItsDiagonals) {
+    Type({Char('x'), Char('Y'), Char(' '), Char(' ')});
+    RunTitleAndBriefing();
+    ASSERT_EQ(atKey.size(), 4u);
+    const Frame page = atKey[3];
+    // The sweep is magenta and nothing else is: two ellipses, two sides and two diagonals.
+    const Ink sweep = InkOf(page, kWhole, 5);
+    EXPECT_EQ(sweep.box.x1, 240);
+    EXPECT_EQ(sweep.box.x2, 400);
+    EXPECT_EQ(sweep.box.y1, 40);
+    EXPECT_EQ(sweep.box.y2, 100);
+    // The diagonals cross at the centre of the drawing.
+    EXPECT_EQ(At(page, 320, 70), 5);
+    EXPECT_EQ(InkOf(page, kSweepBox, 15).count + sweep.count,
+              (kSweepBox.x2 - kSweepBox.x1 + 1) * (kSweepBox.y2 - kSweepBox.y1 + 1));
+}
+
 // Which pages appear for which keys, how many keys each path reads, and the black screen at the
 // end.
 TEST_F(ScreensTest, AnswersAtTheQuestionAndTheBriefingPageChooseThePages) {
