@@ -60,8 +60,8 @@ std::string ScreenRect(int x1, int y1, int x2, int y2) {
     return out;
 }
 
-std::string ExpectedTextRect(int x1, int y1, int x2, int y2, int x, int y, std::string_view text,
-                             int color) {
+std::string ExpectedTextRect(int x1, int y1, int x2, int y2,
+                             std::initializer_list<PlacedText> texts, int color) {
     // Draw on a saved copy of the screen and put the screen back afterwards.
     std::vector<uint8_t> saved(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
     const int16_t oldColor = GetColor();
@@ -71,7 +71,7 @@ std::string ExpectedTextRect(int x1, int y1, int x2, int y2, int x, int y, std::
     SetTextStyle(kDefaultFont, kHorizDir, 1);
     SetTextJustify(kLeftText, kTopText);
     SetColor(static_cast<int16_t>(color));
-    OutTextXY(x, y, text);
+    for (const PlacedText& t : texts) OutTextXY(t.x, t.y, t.text);
     std::string expected = ScreenRect(x1, y1, x2, y2);
     for (int sy = 0; sy < kScreenHeight; ++sy) {
         for (int sx = 0; sx < kScreenWidth; ++sx) {

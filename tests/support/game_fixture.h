@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,15 @@ class GameFixture : public ::testing::Test {
 // The colour indices of a screen rectangle, row by row, for comparing two drawings of it.
 std::string ScreenRect(int x1, int y1, int x2, int y2);
 
-// What the rectangle looks like with only `text` drawn at (x, y) in colour on dark grey, in the
-// 8x8 font. The screen's pixels are put back afterwards, but the drawing state is left changed, so
-// call it once the game has drawn what is to be compared.
-std::string ExpectedTextRect(int x1, int y1, int x2, int y2, int x, int y, std::string_view text,
-                             int color);
+// A text of the 8x8 font placed with its top-left corner at (x, y).
+struct PlacedText {
+    int x;
+    int y;
+    std::string_view text;
+};
+
+// What the rectangle looks like with only `texts` drawn in `color` on the dark grey panel. The
+// screen's pixels are put back afterwards, but the drawing state is left changed, so call it once
+// the game has drawn what is to be compared.
+std::string ExpectedTextRect(int x1, int y1, int x2, int y2,
+                             std::initializer_list<PlacedText> texts, int color = 15);
