@@ -5,6 +5,7 @@
 #include "platform/graphics/graphics.h"
 #include "play/play.h"
 #include "support/game_fixture.h"
+#include "support/scan_reference.h"
 #include "world/world.h"
 
 namespace {
@@ -109,6 +110,75 @@ TEST_F(Warping, ThroughAGateSetsUpTheNextSector) {
     EXPECT_FALSE(game.tankerUsed);
     EXPECT_EQ(game.velY, 0.75);
     EXPECT_FALSE(game.playEnded);
+}
+
+}  // namespace
+
+namespace {
+
+// The long-range disc about (500, 250): 80 pixels wide each way, 62 high, in the pixel aspect.
+bool InsideEllipse(int x, int y, double xr, double yr) {
+    const double dx = (x - 500) / xr, dy = (y - 250) / yr;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+TEST_F(Warping, BlanksTheLongRangeDiscKeepingItsRimAndTheCentreDot) {
+    // Marks inside the disc, near its edge and at the centre.
+    const int marks[][2] = {{500, 250}, {570, 250}, {430, 250}, {500, 300}, {500, 195}, {460, 220}};
+    for (const auto& m : marks) PutPixel(m[0], m[1], 14);
+    const std::vector<uint8_t> before = Screen();
+    Key('2');
+    int whiteBefore = 0, whiteAfter = 0;
+    for (int y = 180; y <= 320; ++y) {
+        for (int x = 410; x <= 590; ++x) {
+            const uint8_t was = before[static_cast<size_t>(y) * kScreenWidth + x];
+            const uint8_t now = ScreenPixel(x, y);
+            if (x == 500 && y == 250) {
+                ASSERT_EQ(now, 15);
+            } else if (InsideEllipse(x, y, 78, 60)) {
+                ASSERT_EQ(now, 0) << x << "," << y;
+            } else if (!InsideEllipse(x, y, 80, 62)) {
+                ASSERT_EQ(now, was) << x << "," << y;
+            }
+            whiteBefore += was == 15 && !(x == 500 && y == 250);
+            whiteAfter += now == 15 && !(x == 500 && y == 250);
+        }
+    }
+    // The white rim is there before and kept whole.
+    EXPECT_GT(whiteBefore, 300);
+    EXPECT_EQ(whiteAfter, whiteBefore);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Warping, ReturningFindsTheShipsMovedByTheirDriftAndDrawnAtOnce) {
+    Key('2');
+    RunFrames(3);
+    Key('4');
+    double x[kShips + 1], y[kShips + 1], z[kShips + 1];
+    for (int s = 1; s <= kShips; ++s) {
+        x[s] = game.shipX[s][2];
+        y[s] = game.shipY[s][2];
+        z[s] = game.shipZ[s][2];
+    }
+    const int n = 25;
+    RunFrames(n);
+    Key('2');
+    for (int s = 1; s <= kShips; ++s) {
+        SCOPED_TRACE(testing::Message() << "ship " << s);
+        EXPECT_NEAR(game.shipX[s][2], x[s] + n * game.shipVelX[s][2], 1e-9);
+        EXPECT_NEAR(game.shipY[s][2], y[s] + n * game.shipVelY[s][2], 1e-9);
+        EXPECT_NEAR(game.shipZ[s][2], z[s] + n * game.shipVelZ[s][2], 1e-9);
+    }
+    // The first frame back draws every ship where it now is, with nothing left of the old marks.
+    RunFrames(1);
+    int drawn = 0;
+    for (int s = 1; s <= kShips; ++s) drawn += game.shipSrsDrawn[s][2];
+    EXPECT_EQ(drawn, 3);  // set-up keeps every ship well inside the short-range scan
+    std::string diff;
+    EXPECT_TRUE(ScansMatchState(&diff)) << diff;
 }
 
 }  // namespace
