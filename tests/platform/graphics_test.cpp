@@ -388,6 +388,27 @@ TEST_F(Graphics, BoxesAreFilledAndOutlinedAndBarsAreFilledOnly) {
     }
 }
 
+TEST_F(Graphics, ABarWithDepthShowsItsSideAndTopReceding) {
+    SetFillStyle(kSolidFill, 2);
+    Bar3D(100, 100, 120, 140, 8, true);  // the side goes 8 across and 6 up
+    for (int y = 94; y <= 134; ++y) EXPECT_EQ(ScreenPixel(128, y), 15) << y;  // the back edge
+    for (int x = 108; x <= 128; ++x) EXPECT_EQ(ScreenPixel(x, 94), 15) << x;  // the top's back
+    for (const Pixel& p : {Pixel{104, 97}, Pixel{124, 97}, Pixel{124, 137}}) {
+        EXPECT_EQ(ScreenPixel(p.first, p.second), 15) << p.first << "," << p.second;
+    }
+    EXPECT_EQ(ScreenPixel(110, 120), 2);  // the front is filled, the side is not
+    EXPECT_EQ(ScreenPixel(125, 120), 0);
+    SetGraphMode(kMode640x350);
+    Bar3D(100, 100, 120, 140, 8, false);  // no top: above the front only the back edge stands,
+                                          // for the next bar stacked on this one to meet
+    std::set<Pixel> above;
+    for (const Pixel& p : PixelsOf(15)) {
+        if (p.second < 100) above.insert(p);
+    }
+    EXPECT_EQ(above,
+              (std::set<Pixel>{{128, 94}, {128, 95}, {128, 96}, {128, 97}, {128, 98}, {128, 99}}));
+}
+
 TEST_F(Graphics, TheEmptyFillPaintsTheBackground) {
     PaintPattern();
     SetFillStyle(kEmptyFill, 4);
@@ -617,7 +638,8 @@ TEST_F(Graphics, TheRepaintOfRadius79KeepsTheRimAndBlanksTheDisc) {
         }
     }
     EXPECT_EQ(PixelsOf(12), ring);
-    for (const auto& [x, y] : ring) EXPECT_GT(std::hypot(x - 500, y - 250), 64.0);
+    // The marks lie within 64 pixels of the freighter's own position on the scan, (499, 250).
+    for (const auto& [x, y] : ring) EXPECT_GT(std::hypot(x - 499, y - 250), 64.0);
     EXPECT_EQ(ScreenPixel(421, 250), 0);
     EXPECT_EQ(ScreenPixel(500, 189), 0);
     EXPECT_EQ(ScreenPixel(419, 250), 8);  // outside the rim nothing changed
