@@ -69,7 +69,7 @@ TEST_F(Graphics, SettingTheModeClearsTheScreenAndRestoresTheDefaults) {
     PutPixel(-50, -50, 9);
     SetGraphMode(kMode640x350);
 
-    EXPECT_TRUE(PixelsOf(0).size() == static_cast<size_t>(kScreenWidth * kScreenHeight));
+    EXPECT_EQ(PixelsOf(0).size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
     EXPECT_EQ(GetColor(), 15);
     EXPECT_EQ(gfx::state.font, kDefaultFont);
     EXPECT_EQ(gfx::state.size, 1);
@@ -82,6 +82,34 @@ TEST_F(Graphics, SettingTheModeClearsTheScreenAndRestoresTheDefaults) {
     PutPixel(-1, 0, 4);
     PutPixel(kScreenWidth, kScreenHeight - 1, 4);
     EXPECT_TRUE(PixelsOf(4).empty());
+}
+
+TEST_F(Graphics, StartUpFindsTheScreenThroughTheBackEndAndKnowsItsOwnDriver) {
+    int16_t driver = kDetect, mode = 0;
+    DetectGraph(driver, mode);
+    EXPECT_EQ(driver, kVGA);
+    EXPECT_EQ(mode, kMode640x350);
+    EXPECT_TRUE(headless.backend.screenOpen);
+    EXPECT_EQ(GraphErrorReason(), "");
+
+    EXPECT_GE(RegisterBGIdriver(kEgaVgaDriver), 0);
+    const char other[] = "EGAVGA";  // the same text elsewhere is not the driver
+    EXPECT_LT(RegisterBGIdriver(other), 0);
+    EXPECT_LT(RegisterBGIdriver(nullptr), 0);
+
+    PutPixel(5, 5, 9);
+    driver = kDetect;
+    InitGraph(driver, mode, "");
+    EXPECT_EQ(driver, kVGA);
+    EXPECT_EQ(ScreenPixel(5, 5), 0);  // the mode is set afresh
+    CloseGraph();
+    EXPECT_FALSE(headless.backend.screenOpen);
+
+    headless.backend.failOpen = true;
+    headless.backend.failReason = "no display here";
+    DetectGraph(driver, mode);
+    EXPECT_EQ(driver, kGrNotDetected);
+    EXPECT_EQ(GraphErrorReason(), "no display here");
 }
 
 // --- viewports and clipping ----------------------------------------------------------------------
