@@ -3,6 +3,8 @@
 #include "cockpit/cockpit.h"
 #include "platform/backend.h"
 #include "platform/graphics/graphics.h"
+#include "play/play.h"
+#include "sim/sim.h"
 #include "world/world.h"
 
 void WatchingBackend::DelayMs(int ms) {
@@ -43,6 +45,21 @@ void CockpitTest::DisplayFrame() {
     DrawLongRangeScan();
     DrawThrustIndicators();
     AccountKills();
+}
+
+void CockpitTest::PlayFrame(KeyCode key) {
+    ScanGeometry();
+    UpdateCrosshair();
+    ApplyEnemyFire();
+    UpdateShipSystems();
+    CheckShipSystems();
+    DisplayFrame();
+    MoveFreighter();
+    MoveShipsAndTanker();
+    ApplyLaserFire();
+    UpdateTankerHeat();
+    Refuel();
+    if (key != 0) HandleKey(key);
 }
 
 void CockpitTest::WarpTo(int location) {

@@ -6,6 +6,11 @@
 // tanker too while the freighter is at the gate, and the crosshair at its remembered position;
 // after a warp (scansCleared) both windows are blank. Marks that overlap are combined by XOR, as on
 // screen. The shapes are the game's own, written out here, not taken from the captured bitmaps.
+//
+// One thing the state cannot tell: a warp repaints the long-range disc with radius 79 (61 rows up
+// and down), while a craft almost straight ahead or behind at a range of about 770 to 800 has its
+// dot on the disc's top or bottom two rows or just outside the rim. A warp made while such a dot
+// stands leaves it on screen, and no later frame erases it; this reference reports it as a stray.
 #pragma once
 
 #include <string>
