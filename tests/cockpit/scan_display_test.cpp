@@ -56,18 +56,30 @@ TEST_F(ScanDisplay, ReferenceSeesAStrayPixel) {
 }
 
 TEST_F(ScanDisplay, AStillShipIsLeftAsItIs) {
+    // Redrawing a still mark (erase and draw at one place) would look the same, so what is drawn
+    // is told by the screen's version: the long-range scan draws nothing, the short-range scan no
+    // more than the crosshair it redraws every frame.
+    auto shortRangeDrawing = [] {
+        const uint32_t before = ScreenVersion();
+        DrawShortRangeScan();
+        return ScreenVersion() - before;
+    };
+    shortRangeDrawing();  // the crosshair's first frame has no erase
+    const uint32_t crosshairOnly = shortRangeDrawing();
     Place(1, true, 100, 40, true, 60, 50);
+    Place(2, true, 300, 70, true, 90, 90);
     DisplayFrame();
     EXPECT_TRUE(EnemyMarkAt(100, 40));
     EXPECT_EQ(LrsPixel(60, 50), 12);
     for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(shortRangeDrawing(), crosshairOnly) << "the short-range scan redrew a still ship";
         const uint32_t before = ScreenVersion();
         DrawLongRangeScan();
-        EXPECT_EQ(ScreenVersion(), before) << "the long-range scan drew over a still dot";
-        DrawShortRangeScan();
+        EXPECT_EQ(ScreenVersion(), before) << "the long-range scan redrew a still dot";
         DrawThrustIndicators();
         AccountKills();
         EXPECT_TRUE(EnemyMarkAt(100, 40));
+        EXPECT_TRUE(EnemyMarkAt(300, 70));
         EXPECT_EQ(LrsPixel(60, 50), 12);
         EXPECT_SCANS_MATCH();
     }
