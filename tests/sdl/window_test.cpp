@@ -1,0 +1,346 @@
+// The real program and the SDL back end in a real window on a private X server: the picture's
+// colours, place and proportions as xwd takes them, keys typed with xdotool, and the ways the
+// program ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/sdl/screen_view.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+#include "sdl/x_session.h"
+#include "shell/shell.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Picture = std::vector<uint8_t>;  // 640 x 350 colour indices
+
+Picture CurrentScreen() {
+    return Picture(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
+}
+
+// Where the picture must stand in a window of w x h: the largest 4:3 rectangle, centred.
+struct Rect {
+    int x, y, w, h;
+};
+Rect PictureRect(int w, int h) {
+    if (w * 3 > h * 4) {
+        const int pw = (h * 4 + 1) / 3;
+        return Rect{(w - pw) / 2, 0, pw, h};
+    }
+    const int ph = (w * 3 + 2) / 4;
+    return Rect{0, (h - ph) / 2, w, ph};
+}
+
+uint32_t Rgb(int colour) {
+    return kPalette[colour] & 0xFFFFFF;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int s = 0; s < 24; s += 8) {
+        const int d = static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255);
+        if (d > 4 || d < -4) return false;
+    }
+    return true;
+}
+
+// How well a window's shot shows a picture: every picture pixel whose neighbours share its colour
+// must show that colour at the middle of the place it scales to, and the bars beside the picture
+// must be black. The neighbours are those the linear scaling mixes in: above and below only when
+// the picture keeps its width, all eight otherwise.
+struct Agreement {
+    int checked = 0;
+    int matched = 0;
+    std::array<int, 16> checkedByColour{};
+    std::array<int, 16> matchedByColour{};
+    int barPixels = 0;
+    int blackBarPixels = 0;
+    bool Good() const {
+        if (checked == 0 || matched < checked * 0.99 || blackBarPixels != barPixels) return false;
+        for (int c = 0; c < 16; ++c) {
+            if (checkedByColour[c] >= 50 && matchedByColour[c] < checkedByColour[c] * 0.95) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+Agreement Compare(const Capture& shot, const Picture& pic) {
+    Agreement a;
+    const Rect r = PictureRect(shot.width, shot.height);
+    const int reach = r.w == kScreenWidth ? 0 : 1;
+    for (int y = 1; y < kScreenHeight - 1; ++y) {
+        for (int x = 1; x < kScreenWidth - 1; ++x) {
+            const uint8_t c = pic[y * kScreenWidth + x];
+            bool interior = true;
+            for (int dy = -1; dy <= 1 && interior; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    if (pic[(y + dy) * kScreenWidth + x + dx] != c) {
+                        interior = false;
+                        break;
+                    }
+                }
+            }
+            if (!interior) continue;
+            const int wx = r.x + static_cast<int>((x + 0.5) * r.w / kScreenWidth);
+            const int wy = r.y + static_cast<int>((y + 0.5) * r.h / kScreenHeight);
+            ++a.checked;
+            ++a.checkedByColour[c];
+            if (Near(shot.At(wx, wy), Rgb(c))) {
+                ++a.matched;
+                ++a.matchedByColour[c];
+            }
+        }
+    }
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) continue;
+            ++a.barPixels;
+            if (shot.At(x, y) == 0) ++a.blackBarPixels;
+        }
+    }
+    return a;
+}
+
+std::string Describe(const Agreement& a) {
+    std::string s = std::to_string(a.matched) + " of " + std::to_string(a.checked) +
+                    " picture pixels shown right, " + std::to_string(a.blackBarPixels) + " of " +
+                    std::to_string(a.barPixels) + " bar pixels black; by colour:";
+    for (int c = 0; c < 16; ++c) {
+        if (a.checkedByColour[c] > 0) {
+            s += ' ';
+            s += std::to_string(c);
+            s += ':';
+            s += std::to_string(a.matchedByColour[c]);
+            s += '/';
+            s += std::to_string(a.checkedByColour[c]);
+        }
+    }
+    return s;
+}
+
+// Takes shots of the window until it shows the picture, for up to `seconds`.
+Agreement WaitForPicture(const XSession& x, unsigned long window, const Picture& pic,
+                         double seconds, Capture* last = nullptr) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    Agreement a;
+    do {
+        if (auto shot = x.Shot(window)) {
+            a = Compare(*shot, pic);
+            if (last != nullptr) *last = *shot;
+            if (a.Good()) return a;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    return a;
+}
+
+// The title and the briefing's question as the game draws them, from a headless run.
+struct GameScreens {
+    Picture title;
+    Picture question;
+};
+GameScreens DrawGameScreens() {
+    GameScreens s;
+    ScopedHeadless h;
+    int waits = 0;
+    h.backend.onKeyWait = [&] {
+        ++waits;
+        if (waits == 1) {
+            s.title = CurrentScreen();
+            h.backend.TypeKey('x');
+        } else if (waits == 2) {
+            s.question = CurrentScreen();
+            h.backend.TypeKey('n');
+        }
+    };
+    StartGraphics();
+    RegisterFonts();
+    ShowTitleScreen();
+    ShowBriefing();
+    return s;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
+
+#define REQUIRE_X_SESSION(x)                                                 \
+    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
+    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
+
+}  // namespace
+
+TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
+    const GameScreens screens = DrawGameScreens();
+    ASSERT_EQ(screens.title.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+    ASSERT_EQ(screens.question.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
+
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    const std::string log = TempPath("kovra.log");
+    Child game = Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+
+    // The window fits the 1024x768 screen at 640x480, a 4:3 picture filling it.
+    Capture shot;
+    Agreement a = WaitForPicture(x, window, screens.title, 10, &shot);
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+    EXPECT_TRUE(a.Good()) << Describe(a);
+
+    // Every colour of the title shows in many places.
+    for (const int c : {5, 11, 12, 14}) {
+        EXPECT_GT(a.checkedByColour[c], 100) << "colour " << c;
+    }
+
+    // A key leaves the title for the briefing's question.
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+    a = WaitForPicture(x, window, screens.question, 10);
+    EXPECT_TRUE(a.Good()) << Describe(a);
+
+    // No briefing, then quit at once, and a key on the score screen ends the program.
+    ASSERT_EQ(x.Run("xdotool key n"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(x.Run("xdotool key q"), 0);
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status == -1; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_EQ(x.Run("xdotool key x"), 0);
+        status = game.Wait(1.0);
+    }
+    EXPECT_EQ(status, 0) << ReadFile(log);
+}
+
+TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    const std::string log = TempPath("kovra_close.log");
+    Child game = Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(game.Running());
+    ASSERT_TRUE(x.RequestClose(window));
+    EXPECT_EQ(game.Wait(5.0), 0) << ReadFile(log);
+}
+
+TEST(KovraWindow, WithoutADisplayOneLineOnStderrAndStatusOne) {
+    const std::string log = TempPath("kovra_nodisplay.log");
+    // A display number no server listens on.
+    Child game = Spawn({kKovra}, {"DISPLAY=:1999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, log);
+    EXPECT_EQ(game.Wait(10.0), 1);
+    const std::string out = ReadFile(log);
+    std::remove(log.c_str());
+    const std::string prefix = "kovra: cannot open the 640x350 graphics screen: ";
+    EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
+    EXPECT_GT(out.size(), prefix.size() + 1) << "a reason follows";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+// The back end alone: sixteen bars of the palette, and every key byte it hands the game.
+TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    int bytes[2];
+    ASSERT_EQ(pipe(bytes), 0);
+    const std::string log = TempPath("probe.log");
+    Child probe;
+    probe.pid = fork();
+    if (probe.pid == 0) {
+        close(bytes[0]);
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlBackend backend;
+        InstallBackend(&backend);
+        int16_t driver = kDetect, mode = 0;
+        DetectGraph(driver, mode);
+        if (driver != kVGA) _exit(2);
+        SetGraphMode(kMode640x350);
+        for (int16_t c = 0; c < 16; ++c) {
+            SetFillStyle(kSolidFill, c);
+            Bar(c * 40, 0, c * 40 + 39, kScreenHeight - 1);
+        }
+        for (;;) {
+            const uint8_t b = ReadKeyByte();
+            if (write(bytes[1], &b, 1) != 1) _exit(3);
+            if (b == '!') {
+                CloseGraph();
+                _exit(0);
+            }
+        }
+    }
+    close(bytes[1]);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u);
+
+    Picture bars(kScreenWidth * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int xx = 0; xx < kScreenWidth; ++xx) bars[y * kScreenWidth + xx] = xx / 40;
+    }
+    const std::string w = std::to_string(window);
+    struct Size {
+        int w, h;
+        int minBarPixels;
+    };
+    // The first size, then wider than 4:3 (bars left and right), then taller and large enough
+    // for the sharp enlargement (bars above and below).
+    for (const Size size :
+         {Size{640, 480, 0}, Size{1000, 500, 2 * 160 * 500}, Size{1000, 760, 2 * 1000 * 5}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        if (size.w != 640) {
+            ASSERT_EQ(x.Run("xdotool windowmove " + w + " 0 0 windowsize " + w + " " +
+                            std::to_string(size.w) + " " + std::to_string(size.h)),
+                      0);
+        }
+        Capture shot;
+        const Agreement a = WaitForPicture(x, window, bars, 10, &shot);
+        EXPECT_EQ(shot.width, size.w);
+        EXPECT_EQ(shot.height, size.h);
+        EXPECT_TRUE(a.Good()) << Describe(a);
+        EXPECT_GE(a.barPixels, size.minBarPixels);
+        for (int c = 0; c < 16; ++c) {
+            EXPECT_GT(a.checkedByColour[c], 1000) << "colour " << c;
+            EXPECT_EQ(a.matchedByColour[c], a.checkedByColour[c]) << "colour " << c;
+        }
+    }
+
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w), 0);
+    // One xdotool call a key, so that each press is seen before the next.
+    const std::vector<std::string> keys = {
+        "a",          "shift+a",   "space",      "minus",  "plus", "Return",     "Escape",
+        "BackSpace",  "Tab",       "ctrl+a",     "ctrl+z", "Up",   "Down",       "Left",
+        "Right",      "ctrl+Left", "ctrl+Right", "Prior",  "Next", "Home",       "End",
+        "Insert",     "Delete",    "F1",         "F10",    "F11",  "alt+Return", "F11",
+        "alt+Return", "q",         "exclam"};
+    for (const std::string& k : keys) {
+        ASSERT_EQ(x.Run("xdotool key " + k), 0) << k;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_EQ(probe.Wait(10.0), 0) << ReadFile(log);
+    std::vector<uint8_t> got;
+    uint8_t b;
+    while (read(bytes[0], &b, 1) == 1) got.push_back(b);
+    close(bytes[0]);
+    const std::vector<uint8_t> expected = {
+        'a', 'A', ' ', '-', '+', 13, 27, 8,  9, 1,  26, 0,  72, 0,  80, 0,  75, 0,  77,  0,  115,
+        0,   116, 0,   73,  0,   81, 0,  71, 0, 79, 0,  82, 0,  83, 0,  59, 0,  68, 'q', '!'};
+    EXPECT_EQ(got, expected);
+}

@@ -1,0 +1,251 @@
+#include "sdl/x_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace {
+uint32_t Be32(const std::string& d, size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(d[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<unsigned char>(d[at + 3]));
+}
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Shift(uint32_t mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+}  // namespace
+
+std::string TempPath(const std::string& name) {
+    return "/tmp/kovra_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::optional<Capture> ReadXwd(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 100) return std::nullopt;
+    const uint32_t headerSize = Be32(d, 0), format = Be32(d, 8), width = Be32(d, 16),
+                   height = Be32(d, 20), byteOrder = Be32(d, 28), bitsPerPixel = Be32(d, 44),
+                   bytesPerLine = Be32(d, 48), redMask = Be32(d, 56), greenMask = Be32(d, 60),
+                   blueMask = Be32(d, 64), colours = Be32(d, 76);
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) return std::nullopt;
+    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
+    if (d.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
+    Capture c;
+    c.width = static_cast<int>(width);
+    c.height = static_cast<int>(height);
+    c.pixels.resize(static_cast<size_t>(width) * height);
+    const size_t bytes = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = start + static_cast<size_t>(y) * bytesPerLine + x * bytes;
+            uint32_t p = 0;
+            for (size_t b = 0; b < bytes; ++b) {
+                const uint32_t v = static_cast<unsigned char>(d[at + b]);
+                p |= byteOrder == 0 ? v << (8 * b) : v << (8 * (bytes - 1 - b));
+            }
+            const uint32_t r = (p & redMask) >> Shift(redMask);
+            const uint32_t g = (p & greenMask) >> Shift(greenMask);
+            const uint32_t bl = (p & blueMask) >> Shift(blueMask);
+            c.pixels[static_cast<size_t>(y) * width + x] = (r << 16) | (g << 8) | bl;
+        }
+    }
+    return c;
+}
+
+Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& outputFile) {
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            close(out);
+        }
+        for (const std::string& e : env) {
+            const size_t eq = e.find('=');
+            if (eq == std::string::npos) {
+                unsetenv(e.c_str());
+            } else {
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return c;
+}
+
+int Child::Wait(double seconds) {
+    if (pid <= 0) return -1;
+    const double until = Now() + seconds;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            pid = -1;
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            return 128 + WTERMSIG(status);
+        }
+        if (Now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool Child::Running() {
+    if (pid <= 0) return false;
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+Child::~Child() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+bool XSession::XvfbInstalled() {
+    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+XSession::XSession() {
+    if (!XvfbInstalled()) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = fork();
+    if (server_ == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb picks a free display and writes its number when it is ready for clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const double until = Now() + 10.0;
+    while (Now() < until) {
+        if (poll(&p, 1, 100) > 0) {
+            char buf[32];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+            if (number.find('\n') != std::string::npos) break;
+        }
+    }
+    close(fds[0]);
+    if (!number.empty() && number[0] >= '0' && number[0] <= '9') {
+        display_ = std::atoi(number.c_str());
+    }
+}
+
+XSession::~XSession() {
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        int status = 0;
+        waitpid(server_, &status, 0);
+    }
+}
+
+std::string XSession::Display() const {
+    std::string d(":");
+    d += std::to_string(display_);
+    return d;
+}
+
+int XSession::Run(const std::string& command) const {
+    std::string full("DISPLAY=");
+    full += Display();
+    full += ' ';
+    full += command;
+    const int status = std::system(full.c_str());
+    if (status == -1) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+unsigned long XSession::FindWindow(const std::string& title, double seconds) const {
+    const std::string out = TempPath("search.txt");
+    const double until = Now() + seconds;
+    while (Now() < until) {
+        if (Run("xdotool search --name '^" + title + "$' > " + out + " 2>/dev/null") == 0) {
+            std::ifstream in(out);
+            unsigned long id = 0;
+            if (in >> id && id != 0) {
+                std::remove(out.c_str());
+                return id;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::remove(out.c_str());
+    return 0;
+}
+
+std::optional<Capture> XSession::Shot(unsigned long window) const {
+    const std::string file = TempPath("shot.xwd");
+    if (Run("xwd -silent -id " + std::to_string(window) + " > " + file + " 2>/dev/null") != 0) {
+        std::remove(file.c_str());
+        return std::nullopt;
+    }
+    auto c = ReadXwd(file);
+    std::remove(file.c_str());
+    return c;
+}
+
+bool XSession::RequestClose(unsigned long window) const {
+    ::Display* d = XOpenDisplay(Display().c_str());
+    if (d == nullptr) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const Status s = XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return s != 0;
+}
