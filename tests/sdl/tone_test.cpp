@@ -193,18 +193,25 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
 
     int64_t handedBeforeFirst = 0;
+    double spacingMs[2][2] = {};  // the least and the most time between each tone's two calls
     {
         SdlSpeaker speaker;
         ASSERT_TRUE(speaker.Open()) << speaker.Failure();
         SleepMs(100);
         handedBeforeFirst = speaker.SamplesRendered();
-        speaker.ToneOn(440);
-        SleepMs(40);
-        speaker.ToneOff();
-        SleepMs(100);
-        speaker.ToneOn(880);
-        SleepMs(40);
-        speaker.ToneOff();
+        for (int i = 0; i < 2; ++i) {
+            // The calls' own spacing, which a busy machine may stretch beyond the 40 ms asked.
+            const double before = SteadySeconds();
+            speaker.ToneOn(i == 0 ? 440 : 880);
+            const double on = SteadySeconds();
+            SleepMs(40);
+            const double off = SteadySeconds();
+            speaker.ToneOff();
+            const double after = SteadySeconds();
+            spacingMs[i][0] = (off - on) * 1000;
+            spacingMs[i][1] = (after - before) * 1000;
+            SleepMs(100);
+        }
         speaker.ToneOn(12);  // below 19 Hz: ignored
         SleepMs(100);
         speaker.ToneOff();
@@ -223,7 +230,10 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     const int expected[] = {440, 880};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(expected[i]);
-        EXPECT_NEAR(bursts[i].Ms(), 40.0, 2.0);
+        // As long as its calls were apart, within 2 ms.
+        EXPECT_GE(bursts[i].Ms(), spacingMs[i][0] - 2.0);
+        EXPECT_LE(bursts[i].Ms(), spacingMs[i][1] + 2.0);
+        EXPECT_GE(spacingMs[i][0], 40.0);
         EXPECT_NEAR(FrequencyOf(s, bursts[i]), expected[i], expected[i] * 0.01);
     }
     // The disk driver writes each buffer as it gets it: the first tone starts within 20 ms of the
