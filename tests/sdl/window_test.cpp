@@ -180,6 +180,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
+// For the sanitizer build: what system libraries keep until exit is not the program's leak.
+const std::string kLeakRules = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                               KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp";
 
 #define REQUIRE_X_SESSION(x)                                                 \
     if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
@@ -195,7 +198,8 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
     XSession x;
     REQUIRE_X_SESSION(x);
     const std::string log = TempPath("kovra.log");
-    Child game = Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    Child game =
+        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u) << ReadFile(log);
 
@@ -233,7 +237,8 @@ TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
     XSession x;
     REQUIRE_X_SESSION(x);
     const std::string log = TempPath("kovra_close.log");
-    Child game = Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, log);
+    Child game =
+        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u) << ReadFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -245,7 +250,8 @@ TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
 TEST(KovraWindow, WithoutADisplayOneLineOnStderrAndStatusOne) {
     const std::string log = TempPath("kovra_nodisplay.log");
     // A display number no server listens on.
-    Child game = Spawn({kKovra}, {"DISPLAY=:1999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, log);
+    Child game =
+        Spawn({kKovra}, {"DISPLAY=:1999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", kLeakRules}, log);
     EXPECT_EQ(game.Wait(10.0), 1);
     const std::string out = ReadFile(log);
     std::remove(log.c_str());
