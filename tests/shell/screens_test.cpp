@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "shell/shell.h"
 #include "shell/title_screen.h"
@@ -567,14 +568,26 @@ void PaintPanelRows() {
     }
 }
 
+struct ScoreCase {
+    int16_t kills;
+    bool killed, won;
+    bool success;
+    std::string_view score, points, penaltyText, penalty, total;
+};
+
+void DrawExpectedScore(const ScoreCase& c) {
+    SetTextStyle(kSmallFont, kHorizDir, 4);
+    DrawLines(c.success ? kSuccess : kFailure);
+    if (c.killed) DrawLines({c.success ? kSuccessDead : kFailureDead});
+    DrawLines({{120, 100, c.score}, {400, 100, c.points}});
+    if (!c.penalty.empty()) DrawLines({{120, 110, c.penaltyText}, {400, 110, c.penalty}});
+    DrawLines({{120, 150, "Total Score:"}, {400, 150, c.total}});
+    SetTextJustify(kCenterText, 1);
+    OutTextXY(320, 312, c.success ? kSuccessPrompt : kFailurePrompt);
+}
+
 TEST_F(ScreensTest, ScoreShowsVerdictPenaltyAndTotalByKillsAndEnding) {
-    struct Case {
-        int16_t kills;
-        bool killed, won;
-        bool success;
-        std::string_view score, points, penaltyText, penalty, total;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ScoreCase> cases = {
         {0, false, false, false, "0 K'frelish ships buggered:", "0", kQuitPenalty, "-300", "-300"},
         {10, true, false, false, "10 K'frelish ships buggered:", "200", kDeathPenalty, "-200", "0"},
         {95, true, false, true, "95 K'frelish ships buggered:", "1900", kDeathPenalty, "-200",
@@ -591,7 +604,7 @@ TEST_F(ScreensTest, ScoreShowsVerdictPenaltyAndTotalByKillsAndEnding) {
     };
     // The key that closes the screen comes once it waits.
     headless.backend.onKeyWait = [this] { headless.backend.TypeKey('k'); };
-    for (const Case& c : cases) {
+    for (const ScoreCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.kills) + (c.killed ? " killed" : "") + (c.won ? " won" : ""));
         // Play leaves white, left/top text and the whole screen as the viewport.
         SetGraphMode(kMode640x350);
@@ -609,16 +622,7 @@ TEST_F(ScreensTest, ScoreShowsVerdictPenaltyAndTotalByKillsAndEnding) {
                             (c.won ? "_won" : ""),
                         shot.data());
 
-        const Frame want = Drawn([&] {
-            SetTextStyle(kSmallFont, kHorizDir, 4);
-            DrawLines(c.success ? kSuccess : kFailure);
-            if (c.killed) DrawLines({c.success ? kSuccessDead : kFailureDead});
-            DrawLines({{120, 100, c.score}, {400, 100, c.points}});
-            if (!c.penalty.empty()) DrawLines({{120, 110, c.penaltyText}, {400, 110, c.penalty}});
-            DrawLines({{120, 150, "Total Score:"}, {400, 150, c.total}});
-            SetTextJustify(kCenterText, 1);
-            OutTextXY(320, 312, c.success ? kSuccessPrompt : kFailurePrompt);
-        });
+        const Frame want = Drawn([&] { DrawExpectedScore(c); });
         EXPECT_EQ(Differences(shot, want, {0, 0, 639, 319}), "");
         EXPECT_EQ(Differences(shot, before, {0, 320, 639, 349}), "");
         EXPECT_GT(InkOf(shot, {0, 0, 639, 319}, 15).count, 300);
@@ -641,6 +645,28 @@ TEST_F(ScreensTest, ScoreIgnoresKeysTypedBeforeItAppeared) {
     // The four keystrokes thrown away, then the one that closed the screen, once the score stood.
     ASSERT_EQ(atKey.size(), 5u);
     EXPECT_GT(InkOf(atKey.back(), {0, 0, 639, 319}, 15).count, 300);
+}
+
+// The whole program: the title, a declined briefing, play quit in its first frame, and the score
+// drawn in the colour and the placing of text that play leaves, over the cleared cockpit.
+TEST_F(ScreensTest, WholeProgramQuitAtOnceEndsOnTheScore) {
+    Type({Char('t'), Char('n')});
+    headless.backend.onFrame = [this](FrameEvent event, uint32_t frame) {
+        if (event == FrameEvent::FrameStarts && frame == 1) headless.backend.TypeKey('q');
+    };
+    headless.backend.onKeyWait = [this] { headless.backend.TypeKey('e'); };
+    EXPECT_EQ(RunMainSequence(), 0);
+
+    // The title, the question, Q in play and the key that closed the score.
+    ASSERT_EQ(atKey.size(), 4u);
+    EXPECT_EQ(game.lastKey, 'e');
+    EXPECT_TRUE(game.playEnded);
+    const Frame& score = atKey[3];
+    SaveShotIfAsked("whole_program_score", score.data());
+    const ScoreCase quitAtOnce{
+        0, false, false, false, "0 K'frelish ships buggered:", "0", kQuitPenalty, "-300", "-300"};
+    EXPECT_EQ(Differences(score, Drawn([&] { DrawExpectedScore(quitAtOnce); }), {0, 0, 639, 319}),
+              "");
 }
 
 }  // namespace
