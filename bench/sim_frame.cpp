@@ -2,6 +2,7 @@
 // the laser firing and thrust burning: their share of the frame must stay small.
 #include <benchmark/benchmark.h>
 
+#include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
 #include "sim/sim.h"
 #include "world/game_state.h"
@@ -11,11 +12,7 @@ namespace {
 void SetUpBusySector() {
     game = GameState{};
     SetGraphMode(kMode640x350);
-    SetViewPort(0, 0, 1, 15, true);
-    for (int y = 0; y <= 14; ++y) PutPixel(0, y, 4);
-    game.gaugePointerImage.assign(ImageSize(0, 0, 1, 14), 0);
-    GetImage(0, 0, 1, 14, game.gaugePointerImage.data());
-    ClearViewPort();
+    CreateSprites();
     SetViewPort(0, 0, 639, 319, true);
 
     game.currentSector = 1;

@@ -1,5 +1,6 @@
 #include "support/sim_fixture.h"
 
+#include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
 #include "sim/sim.h"
 #include "world/world.h"
@@ -24,17 +25,8 @@ void ResetSimGame() {
     game.tankerPresent = false;
 
     SetGraphMode(kMode640x350);
-    MakeGaugePointerImage();
+    CreateSprites();
     SetViewPort(0, 0, 639, 319, true);
-}
-
-void MakeGaugePointerImage() {
-    SetViewPort(0, 0, 1, 15, true);
-    ClearViewPort();
-    for (int y = 0; y <= 14; ++y) PutPixel(0, y, 4);
-    game.gaugePointerImage.assign(ImageSize(0, 0, 1, 14), 0);
-    GetImage(0, 0, 1, 14, game.gaugePointerImage.data());
-    ClearViewPort();
 }
 
 void PlaceShip(int s, int l, double x, double y, double z, bool aggressive) {

@@ -1,5 +1,5 @@
 // A small world for the flight and combat tests: the freighter at its start values, no craft
-// anywhere until a test places them, and the gauge pointer image made as at start-up.
+// anywhere until a test places them, and the images made as at start-up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,11 +7,8 @@
 #include "world/game_state.h"
 
 // Puts every field at the start-of-game values, empties every ship slot and removes the tanker,
-// clears the screen and leaves the panel viewport current.
+// clears the screen, makes the images and leaves the panel viewport current.
 void ResetSimGame();
-
-// Makes the gauge pointer as the sprites are made at start-up: 2 x 15, left column red.
-void MakeGaugePointerImage();
 
 // Places a present ship with no drift at [s][l] and counts it in its triad.
 void PlaceShip(int s, int l, double x, double y, double z, bool aggressive = false);
