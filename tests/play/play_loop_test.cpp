@@ -112,9 +112,10 @@ TEST_F(PlayLoop, ADeathAndThePassingOfTheLastGateInOneFrameLeaveBothFlags) {
         if (n == 2) {
             game.currentSector = 10;
             game.currentLocation = 5;
-            // As the ship-systems check leaves a destroyed freighter.
-            game.playerKilled = true;
-            game.playEnded = true;
+            // The hull is at its limit with K'frelish ships close by: the ship-systems check of
+            // this frame destroys the freighter, and the frame still runs to its key step.
+            for (int s = 1; s <= kShips; ++s) PlaceShip(s, 5, 40, 10 * s, 0);
+            game.hullTemp = 118;
             Type('6');
         }
     });
