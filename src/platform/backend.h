@@ -16,7 +16,7 @@ struct TimeOfDayValue {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // The screen. OpenScreen returns false with a reason when no screen can be shown.
@@ -27,6 +27,13 @@ public:
     // byte 0 followed by its scan code. KeyAvailable never waits; ReadKeyByte waits for a byte.
     virtual bool KeyAvailable() = 0;
     virtual uint8_t ReadKeyByte() = 0;
+    // The keyboard flush takes a waiting keystroke away through this, both bytes of an extended
+    // key. A back end that tells discarded keystrokes from read ones overrides it.
+    virtual void DiscardKeystroke() {
+        if (KeyAvailable() && ReadKeyByte() == 0 && KeyAvailable()) {
+            ReadKeyByte();
+        }
+    }
 
     // The speaker.
     virtual void ToneOn(int hz) = 0;

@@ -25,6 +25,15 @@ void MarkFrame(FrameEvent event) {
     CurrentBackend().OnFrameEvent(event, frameNumber);
 }
 
-uint32_t CurrentFrame() { return frameNumber; }
+uint32_t CurrentFrame() {
+    return frameNumber;
+}
 
-bool InPlay() { return inPlay; }
+bool InPlay() {
+    return inPlay;
+}
+
+void ResetFrameMarks() {
+    frameNumber = 0;
+    inPlay = false;
+}

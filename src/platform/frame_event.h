@@ -15,3 +15,4 @@ enum class FrameEvent {
 void MarkFrame(FrameEvent event);
 uint32_t CurrentFrame();  // 0 before the first frame of play
 bool InPlay();            // between PlayBegins and PlayEnds
+void ResetFrameMarks();   // back to the state before play, for a harness that ends a run early

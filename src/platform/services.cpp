@@ -2,17 +2,22 @@
 
 #include <cstdint>
 
-bool KeyAvailable() { return CurrentBackend().KeyAvailable(); }
+bool KeyAvailable() {
+    return CurrentBackend().KeyAvailable();
+}
 
-uint8_t ReadKeyByte() { return CurrentBackend().ReadKeyByte(); }
+uint8_t ReadKeyByte() {
+    return CurrentBackend().ReadKeyByte();
+}
 
 void FlushKeyboard() {
     Backend& b = CurrentBackend();
     while (b.KeyAvailable()) {
-        b.ReadKeyByte();
+        b.DiscardKeystroke();
     }
+    // A keystroke that arrived while the buffer was being emptied goes too.
     if (b.KeyAvailable()) {
-        b.ReadKeyByte();
+        b.DiscardKeystroke();
     }
 }
 
@@ -23,7 +28,9 @@ void ToneOn(int hz) {
     CurrentBackend().ToneOn(hz);
 }
 
-void ToneOff() { CurrentBackend().ToneOff(); }
+void ToneOff() {
+    CurrentBackend().ToneOff();
+}
 
 void DelayMs(int ms) {
     if (ms <= 0) {
@@ -32,7 +39,9 @@ void DelayMs(int ms) {
     CurrentBackend().DelayMs(ms);
 }
 
-TimeOfDayValue TimeOfDay() { return CurrentBackend().TimeOfDay(); }
+TimeOfDayValue TimeOfDay() {
+    return CurrentBackend().TimeOfDay();
+}
 
 // The random generator: SplitMix64 for seeding, xoshiro256** for the draws.
 namespace {
@@ -45,7 +54,9 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 uint64_t Next() {
     const uint64_t result = Rotl(state[1] * 5, 7) * 9;
@@ -60,7 +71,9 @@ uint64_t Next() {
 }
 }  // namespace
 
-double RandomUnit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+double RandomUnit() {
+    return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
 
 int16_t RandomBelow(int16_t n) {
     if (n <= 0) {
@@ -78,8 +91,8 @@ int16_t RandomBelow(int16_t n) {
 
 void SeedRandomFromClock() {
     const TimeOfDayValue t = TimeOfDay();
-    uint64_t seed = ((static_cast<uint64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 100 +
-                    t.hundredths;
+    uint64_t seed =
+        ((static_cast<uint64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
     for (uint64_t& s : state) {
         s = SplitMix(seed);
     }

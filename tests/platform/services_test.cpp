@@ -1,8 +1,10 @@
+#include "platform/services.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
-#include "platform/services.h"
 #include "support/test_support.h"
 
 TEST(Random, UnitDrawsStayInTheHalfOpenIntervalAndSpreadEvenly) {
@@ -90,4 +92,49 @@ TEST(Speaker, TonesAreLoggedWithStartAndLengthAndLowRequestsIgnored) {
     EXPECT_EQ(h.backend.Tones()[0].atMs, 7);
     EXPECT_EQ(h.backend.Tones()[0].hz, 440);
     EXPECT_EQ(h.backend.Tones()[0].ms, 40);
+}
+
+TEST(Keyboard, FlushDiscardsWholeKeystrokesWithoutCountingThemAsRead) {
+    ScopedHeadless h;
+    int reads = 0;
+    h.backend.onKeystrokeRead = [&] { ++reads; };
+    h.backend.TypeKey('x');
+    h.backend.TypeExtended(72);
+    h.backend.TypeExtended(80);
+    EXPECT_EQ(ReadKeyByte(), 'x');
+    EXPECT_EQ(ReadKeyByte(), 0);  // the program takes the 0 of Up and leaves its scan code
+    FlushKeyboard();
+    EXPECT_FALSE(KeyAvailable());
+    EXPECT_EQ(reads, 2);
+    // A key typed after the flush is read whole, not as a stray scan code.
+    h.backend.TypeKey('q');
+    EXPECT_EQ(ReadKeyByte(), 'q');
+    EXPECT_EQ(reads, 3);
+}
+
+TEST(Speaker, ASoundingToneIsOneToneUntilItStopsOrChangesPitch) {
+    ScopedHeadless h;
+    std::vector<ToneRecord> streamed;
+    h.backend.onTone = [&](const ToneRecord& t) { streamed.push_back(t); };
+    ToneOn(440);
+    DelayMs(10);
+    ToneOn(440);  // asked again: keeps sounding
+    DelayMs(30);
+    ToneOn(880);  // a new pitch ends the first tone
+    DelayMs(40);
+    ToneOff();
+    ToneOff();
+    ToneOn(440);
+    DelayMs(5);
+    h.backend.FinishTone();  // still sounding when the run ends
+    ASSERT_EQ(streamed.size(), 3u);
+    EXPECT_EQ(streamed[0].hz, 440);
+    EXPECT_EQ(streamed[0].ms, 40);
+    EXPECT_EQ(streamed[1].atMs, 40);
+    EXPECT_EQ(streamed[1].hz, 880);
+    EXPECT_EQ(streamed[1].ms, 40);
+    EXPECT_EQ(streamed[2].atMs, 80);
+    EXPECT_EQ(streamed[2].ms, 5);
+    EXPECT_EQ(h.backend.ToneCount(), 3u);
+    EXPECT_EQ(h.backend.Tones().size(), 3u);
 }

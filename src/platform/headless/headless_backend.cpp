@@ -28,9 +28,16 @@ bool HeadlessBackend::OpenScreen(std::string& reason) {
     return true;
 }
 
-void HeadlessBackend::CloseScreen() { screenOpen = false; }
+void HeadlessBackend::CloseScreen() {
+    if (onCloseScreen) {
+        onCloseScreen();
+    }
+    screenOpen = false;
+}
 
-bool HeadlessBackend::KeyAvailable() { return !keys_.empty(); }
+bool HeadlessBackend::KeyAvailable() {
+    return !keys_.empty();
+}
 
 uint8_t HeadlessBackend::ReadKeyByte() {
     if (keys_.empty() && onKeyWait) {
@@ -48,19 +55,51 @@ uint8_t HeadlessBackend::ReadKeyByte() {
     return b;
 }
 
-void HeadlessBackend::ToneOn(int hz) {
-    if (toneHz_ != 0) {
-        tones_.push_back({toneStartMs_, toneHz_, elapsedMs_ - toneStartMs_});
+void HeadlessBackend::DiscardKeystroke() {
+    if (keys_.empty()) {
+        return;
     }
+    const uint8_t b = keys_.front();
+    keys_.pop_front();
+    if (secondByteNext_) {
+        secondByteNext_ = false;  // the scan code of a key whose 0 the program already read
+        return;
+    }
+    if (b == 0 && !keys_.empty()) {
+        keys_.pop_front();
+    }
+}
+
+void HeadlessBackend::EndTone() {
+    if (toneHz_ == 0) {
+        return;
+    }
+    const ToneRecord r{toneStartMs_, toneHz_, elapsedMs_ - toneStartMs_};
+    ++toneCount_;
+    if (keepToneLog) {
+        tones_.push_back(r);
+    }
+    if (onTone) {
+        onTone(r);
+    }
+    toneHz_ = 0;
+}
+
+void HeadlessBackend::ToneOn(int hz) {
+    if (hz <= 0 || hz == toneHz_) {
+        return;  // the same pitch asked again keeps sounding as one tone
+    }
+    EndTone();
     toneHz_ = hz;
     toneStartMs_ = elapsedMs_;
 }
 
 void HeadlessBackend::ToneOff() {
-    if (toneHz_ != 0) {
-        tones_.push_back({toneStartMs_, toneHz_, elapsedMs_ - toneStartMs_});
-    }
-    toneHz_ = 0;
+    EndTone();
+}
+
+void HeadlessBackend::FinishTone() {
+    EndTone();
 }
 
 void HeadlessBackend::DelayMs(int ms) {

@@ -13,7 +13,7 @@
 
 // Thrown by ReadKeyByte when the program waits for a key and none can be had.
 class KeysExhausted : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ struct ToneRecord {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend();
 
     // Keys. A keystroke is one byte, or 0 and a scan code for an extended key. No type-ahead limit.
@@ -40,6 +40,12 @@ public:
     std::function<void()> onKeystrokeRead;
     // Called on every frame mark of the play loop.
     std::function<void(FrameEvent, uint32_t)> onFrame;
+    // Called when the program closes the screen, before it is closed.
+    std::function<void()> onCloseScreen;
+    // Called for every tone as it ends (or, for one still sounding, at FinishTone).
+    std::function<void(const ToneRecord&)> onTone;
+    // Keep every tone in Tones(); a long run that streams them through onTone turns this off.
+    bool keepToneLog = true;
 
     // The virtual clock: time of day in ms since midnight at the start, and ms elapsed since.
     void SetStartTime(int64_t msSinceMidnight);
@@ -47,6 +53,8 @@ public:
 
     const std::vector<ToneRecord>& Tones() const { return tones_; }
     void ClearTones() { tones_.clear(); }
+    uint64_t ToneCount() const { return toneCount_; }  // tones ended so far, logged or not
+    void FinishTone();  // ends a tone still sounding, at the present virtual time
 
     bool screenOpen = false;
     bool failOpen = false;  // makes OpenScreen fail, for tests of the start-up
@@ -56,13 +64,14 @@ public:
     void CloseScreen() override;
     bool KeyAvailable() override;
     uint8_t ReadKeyByte() override;
+    void DiscardKeystroke() override;  // takes a keystroke away without onKeystrokeRead
     void ToneOn(int hz) override;
     void ToneOff() override;
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
 
-private:
+  private:
     std::deque<uint8_t> keys_;
     bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
     int64_t startMs_ = 12 * 3600 * 1000;
@@ -70,4 +79,6 @@ private:
     std::vector<ToneRecord> tones_;
     int toneHz_ = 0;
     int64_t toneStartMs_ = 0;
+    uint64_t toneCount_ = 0;
+    void EndTone();
 };
