@@ -18,12 +18,8 @@ TEST(RunnerGame, QuittingInFrame5RunsFiveFramesAndSavesTheScreenInBothFormats) {
                            (s / "trace.jsonl") + " --tones " + (s / "tones.jsonl") +
                            " --shot exit:" + (s / "exit.png") + " --shot exit:" + (s / "exit.pgm") +
                            " --shot frame:5:" + (s / "f5.pgm"));
-    if (r.status == 3 && r.err.find("the frame limit was reached") != std::string::npos &&
-        r.err.find("ran out") == std::string::npos) {
-        GTEST_SKIP() << "the screens before play read no key yet, so x waits at the cursor: "
-                     << r.err;
-    }
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // every key of the script was used and every shot taken
     JsonValue outcome;
     ASSERT_TRUE(JsonReader::Parse(r.out, outcome)) << r.out;
     EXPECT_EQ(outcome["frames"].text, "5");
@@ -55,10 +51,11 @@ TEST(RunnerGame, QuittingInFrame5RunsFiveFramesAndSavesTheScreenInBothFormats) {
 TEST(RunnerGame, ALongRunStaysUnder8MegabytesResident) {
     Scratch s;
     // Play that never ends is stopped by the frame limit; the trace is written all along.
-    const RunResult r =
-        RunKovraRun(s, "--keys " + kKeys + "quit_at_frame_5.keys --max-frames 20000 --trace " +
-                           (s / "trace.jsonl"));
-    EXPECT_TRUE(r.status == 0 || r.status == 3) << r.err;
+    const RunResult r = RunKovraRun(
+        s, "--keys " + kKeys + "play_on.keys --max-frames 20000 --trace " + (s / "trace.jsonl"));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err,
+              "kovra-run: the frame limit was reached: play had not ended after 20000 frames\n");
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 8 * 1024) << "kilobytes";

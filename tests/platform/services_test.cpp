@@ -94,10 +94,11 @@ TEST(Speaker, TonesAreLoggedWithStartAndLengthAndLowRequestsIgnored) {
     EXPECT_EQ(h.backend.Tones()[0].ms, 40);
 }
 
-TEST(Keyboard, FlushDiscardsWholeKeystrokesWithoutCountingThemAsRead) {
+TEST(Keyboard, FlushDiscardsWholeKeystrokesAndMarksThemAsDiscarded) {
     ScopedHeadless h;
     int reads = 0;
-    h.backend.onKeystrokeRead = [&] { ++reads; };
+    int discards = 0;
+    h.backend.onKeystrokeRead = [&] { ++(h.backend.DiscardingKeys() ? discards : reads); };
     h.backend.TypeKey('x');
     h.backend.TypeExtended(72);
     h.backend.TypeExtended(80);
@@ -106,6 +107,7 @@ TEST(Keyboard, FlushDiscardsWholeKeystrokesWithoutCountingThemAsRead) {
     FlushKeyboard();
     EXPECT_FALSE(KeyAvailable());
     EXPECT_EQ(reads, 2);
+    EXPECT_EQ(discards, 1);  // Down; the rest of Up is no keystroke of its own
     // A key typed after the flush is read whole, not as a stray scan code.
     h.backend.TypeKey('q');
     EXPECT_EQ(ReadKeyByte(), 'q');

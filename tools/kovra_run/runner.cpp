@@ -170,7 +170,8 @@ int RunKovra(const std::vector<std::string>& args, int (*program)(), std::FILE* 
     };
     backend.onKeyWait = [&] { keyboard.AtKeyWait(InPlay(), CurrentFrame()); };
     backend.onKeystrokeRead = [&] {
-        if (!InPlay()) {
+        // Keystrokes the flush throws away are not read by the program.
+        if (!InPlay() && !backend.DiscardingKeys()) {
             keyboard.AtKeystrokeRead(false);
             takeShots(ShotRequest::When::Wait, keyboard.KeystrokesReadOutsidePlay());
         }

@@ -59,14 +59,15 @@ void HeadlessBackend::DiscardKeystroke() {
     if (keys_.empty()) {
         return;
     }
-    const uint8_t b = keys_.front();
-    keys_.pop_front();
-    if (secondByteNext_) {
-        secondByteNext_ = false;  // the scan code of a key whose 0 the program already read
-        return;
-    }
-    if (b == 0 && !keys_.empty()) {
-        keys_.pop_front();
+    struct Discarding {
+        bool& flag;
+        explicit Discarding(bool& f) : flag(f) { flag = true; }
+        ~Discarding() { flag = false; }
+    } discarding(discarding_);
+    // A 0 read here leads an extended key whose scan code goes with it; a scan code whose 0 the
+    // program already read goes alone.
+    if (ReadKeyByte() == 0 && secondByteNext_ && !keys_.empty()) {
+        ReadKeyByte();
     }
 }
 

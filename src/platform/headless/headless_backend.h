@@ -36,8 +36,10 @@ class HeadlessBackend : public Backend {
     // Called when the program waits for a key with nothing in the buffer; it may type keys. If the
     // buffer is still empty afterwards, ReadKeyByte throws KeysExhausted.
     std::function<void()> onKeyWait;
-    // Called just before a keystroke's first byte is handed to the program.
+    // Called just before a keystroke's first byte is handed to the program, and also for each
+    // keystroke the keyboard flush takes away, while DiscardingKeys() is true.
     std::function<void()> onKeystrokeRead;
+    bool DiscardingKeys() const { return discarding_; }
     // Called on every frame mark of the play loop.
     std::function<void(FrameEvent, uint32_t)> onFrame;
     // Called when the program closes the screen, before it is closed.
@@ -64,7 +66,7 @@ class HeadlessBackend : public Backend {
     void CloseScreen() override;
     bool KeyAvailable() override;
     uint8_t ReadKeyByte() override;
-    void DiscardKeystroke() override;  // takes a keystroke away without onKeystrokeRead
+    void DiscardKeystroke() override;  // the flush's take, marked by DiscardingKeys()
     void ToneOn(int hz) override;
     void ToneOff() override;
     void DelayMs(int ms) override;
@@ -73,7 +75,8 @@ class HeadlessBackend : public Backend {
 
   private:
     std::deque<uint8_t> keys_;
-    bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
+    bool secondByteNext_ = false;
+    bool discarding_ = false;  // the next byte is the scan code of an extended key
     int64_t startMs_ = 12 * 3600 * 1000;
     int64_t elapsedMs_ = 0;
     std::vector<ToneRecord> tones_;
