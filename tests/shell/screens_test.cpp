@@ -4,6 +4,8 @@
 // that picture with what the screen showed, so a wrong blank, letter, place or colour shows up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -667,6 +669,77 @@ TEST_F(ScreensTest, WholeProgramQuitAtOnceEndsOnTheScore) {
         0, false, false, false, "0 K'frelish ships buggered:", "0", kQuitPenalty, "-300", "-300"};
     EXPECT_EQ(Differences(score, Drawn([&] { DrawExpectedScore(quitAtOnce); }), {0, 0, 639, 319}),
               "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same screens through the headless runner, by the runner's count of keys read outside play
+
+// Reads a plain PGM of colour indices as the runner writes it; empty if it cannot.
+Frame ReadPgm(const std::string& path) {
+    std::ifstream f(path);
+    std::string magic;
+    int w = 0, h = 0, maxGrey = 0;
+    if (!(f >> magic >> w >> h >> maxGrey) || magic != "P2" || w != kScreenWidth ||
+        h != kScreenHeight) {
+        return {};
+    }
+    Frame frame(static_cast<size_t>(w * h));
+    for (uint8_t& v : frame) {
+        int grey = -1;
+        if (!(f >> grey) || grey < 0 || grey > 15) return {};
+        v = static_cast<uint8_t>(grey);
+    }
+    return frame;
+}
+
+enum class Page { kTitle, kQuestion, kBriefing, kGuide, kScore, kOther };
+
+// Tells the screens apart by what only each of them shows.
+Page PageOf(const Frame& f) {
+    const bool white = At(f, 0, 0) == 15;
+    if (white && InkOf(f, kWhole, 2).count > 0) return Page::kBriefing;
+    if (white && InkOf(f, kSweepBox, 5).count > 0) return Page::kGuide;
+    if (white) return Page::kOther;
+    if (InkOf(f, kWhole, 12).count > 0 && InkOf(f, kWhole, 11).count > 0) return Page::kTitle;
+    const Ink ink = InkOf(f, kWhole, 15);
+    if (ink.count > 0 && ink.box.y1 >= 90 && ink.box.y2 <= 110) return Page::kQuestion;
+    if (ink.count > 0 && InkOf(f, {120, 145, 639, 160}, 15).count > 0) return Page::kScore;
+    return Page::kOther;
+}
+
+TEST(RunnerScreens, EachKeyWaitOutsidePlayShowsItsPage) {
+    struct Case {
+        std::string keys;
+        std::vector<Page> pages;  // at wait:1, wait:2, ...
+    };
+    const std::vector<Case> cases = {
+        {"x y a b @1:q x",
+         {Page::kTitle, Page::kQuestion, Page::kBriefing, Page::kGuide, Page::kScore}},
+        {"Left Y Esc @1:q Right", {Page::kTitle, Page::kQuestion, Page::kBriefing, Page::kScore}},
+        {"x Down @1:q x", {Page::kTitle, Page::kQuestion, Page::kScore}},
+        {"x Enter @1:q x", {Page::kTitle, Page::kQuestion, Page::kScore}},
+    };
+    const std::string dir = std::string(KOVRA_BINARY_DIR) + "/screens_runner_shots";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(dir + "/keys") << c.keys << '\n';
+        std::string command = std::string(KOVRA_RUN_PATH) + " --keys " + dir + "/keys";
+        for (size_t k = 1; k <= c.pages.size() + 1; ++k) {
+            std::filesystem::remove(dir + "/wait" + std::to_string(k) + ".pgm");
+            command += " --shot wait:" + std::to_string(k) + ":" + dir + "/wait" +
+                       std::to_string(k) + ".pgm";
+        }
+        ASSERT_EQ(RunCommand(command + " > " + dir + "/out 2>&1"), 0);
+        for (size_t k = 1; k <= c.pages.size(); ++k) {
+            const Frame shot = ReadPgm(dir + "/wait" + std::to_string(k) + ".pgm");
+            ASSERT_FALSE(shot.empty()) << "wait " << k;
+            EXPECT_EQ(PageOf(shot), c.pages[k - 1]) << "wait " << k;
+        }
+        // No keystroke is read after the score's.
+        EXPECT_FALSE(
+            std::filesystem::exists(dir + "/wait" + std::to_string(c.pages.size() + 1) + ".pgm"));
+    }
 }
 
 }  // namespace
