@@ -89,7 +89,8 @@ int RunKovra(const std::vector<std::string>& args, int (*program)(), std::FILE* 
 
     // The key script, read and checked whole before anything runs.
     std::string keyText;
-    std::string keyName = options.keysPath == "-" ? "standard input" : "'" + options.keysPath + "'";
+    std::string keyName =
+        options.keysPath == "-" ? "(standard input)" : "'" + options.keysPath + "'";
     if (options.haveKeys) {
         std::FILE* f = options.keysPath == "-" ? in : std::fopen(options.keysPath.c_str(), "rb");
         if (f == nullptr) {
