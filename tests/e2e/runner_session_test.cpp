@@ -68,6 +68,7 @@ int StandInProgram() {
     } while (!game.playEnded);
     MarkFrame(FrameEvent::PlayEnds);
     FlushKeyboard();
+    PutPixel(1, 1, 9);  // the last page stands only once the flush is over
     ReadKeyByte();
     CloseGraph();
     return 0;
@@ -96,13 +97,13 @@ SessionResult RunStandIn(const Scratch& s, std::vector<std::string> args, const 
 
 TEST(RunnerSession, AWholeRunGivesTheOutcomeTraceTonesAndShots) {
     Scratch s;
-    const SessionResult r =
-        RunStandIn(s,
-                   {"--start", "23:59:59.95", "--trace", s / "trace.jsonl", "--tones",
-                    s / "tones.jsonl", "--shot", "wait:1:" + (s / "w1.pgm"), "--shot",
-                    "wait:2:" + (s / "w2.png"), "--shot", "frame:4:" + (s / "f4.pgm"), "--shot",
-                    "exit:" + (s / "exit.png"), "--shot", "wait:3:" + (s / "w3.pgm")},
-                   "x Left   # two waits before play\n@2:t @3:k*2 @6:q\nz\n");
+    const SessionResult r = RunStandIn(
+        s,
+        {"--start", "23:59:59.95", "--trace", s / "trace.jsonl", "--tones", s / "tones.jsonl",
+         "--shot", "wait:1:" + (s / "w1.pgm"), "--shot", "wait:2:" + (s / "w2.png"), "--shot",
+         "frame:4:" + (s / "f4.pgm"), "--shot", "exit:" + (s / "exit.png"), "--shot",
+         "wait:3:" + (s / "w3.pgm")},
+        "x Left   # two waits before play\n@2:t @3:k*2 @6:q*3 # two q left for the flush\nz\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
@@ -182,8 +183,10 @@ TEST(RunnerSession, AWholeRunGivesTheOutcomeTraceTonesAndShots) {
     ASSERT_TRUE(ReadPng(s / "exit.png", exitShot));
     EXPECT_EQ(exitShot.at(106, 100), 12);
     EXPECT_EQ(exitShot.at(107, 100), 0);
-    // The third keystroke outside play is the last wait's, after the flush.
-    EXPECT_TRUE(Exists(s / "w3.pgm"));
+    // The third keystroke read outside play is the last wait's: the flush's are not read.
+    Image w3;
+    ASSERT_TRUE(ReadPgm(s / "w3.pgm", w3, maxValue));
+    EXPECT_EQ(w3.at(1, 1), 9);
 }
 
 TEST(RunnerSession, TheKeyScriptRunningOutStopsWithStatus3AndSaysWhere) {
