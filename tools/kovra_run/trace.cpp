@@ -1,58 +1,75 @@
 #include "trace.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace {
 
+// The line is built in one buffer that keeps its capacity from frame to frame.
+std::string line;
+
+void Put(std::string_view s) {
+    line.append(s);
+}
+
 template <typename T>
-void Value(std::FILE* f, T v) {
+void Value(T v) {
+    char digits[32];
     if constexpr (std::is_same_v<T, bool>) {
-        std::fputs(v ? "true" : "false", f);
+        Put(v ? "true" : "false");
+        return;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (std::isfinite(v)) {
-            std::fprintf(f, "%.17g", static_cast<double>(v));
-        } else {
-            std::fputs("null", f);  // JSON has no infinities or NaN
+        if (!std::isfinite(v)) {
+            Put("null");  // JSON has no infinities or NaN
+            return;
         }
+        // As printf's %.17g: enough digits to read back the same double.
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<double>(v),
+                                     std::chars_format::general, 17);
+        line.append(digits, r.ptr);
     } else {
-        std::fprintf(f, "%lld", static_cast<long long>(v));
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
+        line.append(digits, r.ptr);
     }
 }
 
 template <typename T>
-void ShipArray(std::FILE* f, const T (&a)[kShips + 1][kLocations + 1]) {
-    std::fputc('[', f);
+void ShipArray(const T (&a)[kShips + 1][kLocations + 1]) {
     for (int s = 1; s <= kShips; ++s) {
-        std::fputc(s > 1 ? ',' : '[', f);
-        if (s > 1) std::fputc('[', f);
+        Put(s == 1 ? "[[" : ",[");
         for (int l = 1; l <= kLocations; ++l) {
-            if (l > 1) std::fputc(',', f);
-            Value(f, a[s][l]);
+            if (l > 1) Put(",");
+            Value(a[s][l]);
         }
-        std::fputc(']', f);
+        Put("]");
     }
-    std::fputc(']', f);
+    Put("]");
 }
 
 }  // namespace
 
 void WriteTraceLine(std::FILE* f, uint32_t frame, const GameState& state) {
-    std::fprintf(f, "{\"frame\":%u", static_cast<unsigned>(frame));
+    line.clear();
+    Put("{\"frame\":");
+    Value(frame);
 #define KOVRA_TRACE_SCALAR(type, name) \
-    std::fputs(",\"" #name "\":", f);  \
-    Value<type>(f, state.name);
-#define KOVRA_TRACE_SHIP(type, name)  \
-    std::fputs(",\"" #name "\":", f); \
-    ShipArray<type>(f, state.name);
+    Put(",\"" #name "\":");            \
+    Value<type>(state.name);
+#define KOVRA_TRACE_SHIP(type, name) \
+    Put(",\"" #name "\":");          \
+    ShipArray<type>(state.name);
     KOVRA_SCALAR_FIELDS(KOVRA_TRACE_SCALAR)
     KOVRA_SHIP_FIELDS(KOVRA_TRACE_SHIP)
 #undef KOVRA_TRACE_SCALAR
 #undef KOVRA_TRACE_SHIP
-    std::fputs(",\"shipsLeft\":[", f);
+    Put(",\"shipsLeft\":[");
     for (int l = 1; l <= kLocations; ++l) {
-        if (l > 1) std::fputc(',', f);
-        Value(f, state.shipsLeft[l]);
+        if (l > 1) Put(",");
+        Value(state.shipsLeft[l]);
     }
-    std::fputs("]}\n", f);
+    Put("]}\n");
+    std::fwrite(line.data(), 1, line.size(), f);
 }
