@@ -93,8 +93,13 @@ TEST(RunnerGame, ARunIsDeterminedByItsArguments) {
     const std::string a = run("08:15:30.25", "a.jsonl");
     const std::string again = run("08:15:30.25", "again.jsonl");
     const std::string other = run("08:15:30.26", "other.jsonl");
+    const RunResult piped =
+        RunKovraRun(s, "--start 08:15:30.25 --keys - --trace " + (s / "piped.jsonl") + " <" +
+                           kKeys + "quit_at_frame_5.keys");
+    EXPECT_EQ(piped.status, 0) << piped.err;
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, again);
+    EXPECT_EQ(a, ReadFile(s / "piped.jsonl"));  // the same script on standard input
     // The sector's triads are drawn from the clock's seed.
     EXPECT_NE(a, other);
 }
