@@ -280,6 +280,20 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
         DetectGraph(driver, mode);
         if (driver != kVGA) _exit(2);
         SetGraphMode(kMode640x350);
+        // A picture that changes before every 1 ms wait is shown at most once a refresh.
+        const uint64_t before = backend.PresentCount();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 300; ++i) {
+            PutPixel(i, 100, static_cast<int16_t>(1 + i % 15));
+            DelayMs(1);
+        }
+        const uint32_t pacing[2] = {
+            static_cast<uint32_t>(backend.PresentCount() - before),
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count())};
+        if (write(bytes[1], pacing, sizeof pacing) != sizeof pacing) _exit(3);
+        // Then the bars, which must be shown although nothing changes while the keys are awaited.
         for (int16_t c = 0; c < 16; ++c) {
             SetFillStyle(kSolidFill, c);
             Bar(c * 40, 0, c * 40 + 39, kScreenHeight - 1);
@@ -296,6 +310,11 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     close(bytes[1]);
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u);
+    uint32_t pacing[2] = {};
+    ASSERT_EQ(read(bytes[0], pacing, sizeof pacing), static_cast<ssize_t>(sizeof pacing));
+    // Xvfb reports no refresh rate: SDL's 60 Hz is assumed.
+    EXPECT_GE(pacing[0], 2u);
+    EXPECT_LE(pacing[0], pacing[1] * 60 / 1000 + 2) << "presents in " << pacing[1] << " ms";
 
     Picture bars(kScreenWidth * kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y) {

@@ -53,6 +53,7 @@ struct SdlBackend::Impl {
     uint32_t shownVersion = 0;
     bool mustRedraw = true;
     Clock::time_point lastPresent{};
+    uint64_t presents = 0;
     Clock::duration refresh = std::chrono::microseconds(16667);
 
     void HandleEvent(const SDL_Event& e);
@@ -178,6 +179,7 @@ void SdlBackend::Impl::Present() {
     shownVersion = ScreenVersion();
     mustRedraw = false;
     lastPresent = Clock::now();
+    ++presents;
 
     void* pixels = nullptr;
     int pitch = 0;
@@ -327,10 +329,8 @@ void SdlBackend::CloseScreen() {
     impl_->Close();
 }
 
-void SdlBackend::PresentNow() {
-    if (impl_->Dirty()) {
-        impl_->Present();
-    }
+uint64_t SdlBackend::PresentCount() const {
+    return impl_->presents;
 }
 
 SdlKeyboard& SdlBackend::Keyboard() {

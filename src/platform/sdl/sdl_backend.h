@@ -2,6 +2,7 @@
 // and the clock, through SDL. This header shows nothing of SDL.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,8 @@ class SdlBackend : public Backend {
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
 
-    // Shows the framebuffer now if it changed (or the window needs it), whatever the refresh.
-    void PresentNow();
+    // How many pictures have been shown so far.
+    uint64_t PresentCount() const;
     // The keyboard that the window's events feed.
     SdlKeyboard& Keyboard();
 
