@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and checks it as a user's system would:
+# the files in their places, the desktop entry, the manual page, lintian, and the installed game
+# starting to its title screen under a virtual X server.
+set -euo pipefail
+src=$1
+build=$2
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --build "$build" --target kovra kovra-run kovra_package_files >/dev/null
+(cd "$build" && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^project(kovra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+deb="$build/kovra_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no package $deb"
+
+# Control fields.
+dpkg-deb -f "$deb" Package | grep -qx kovra || fail "package name"
+dpkg-deb -f "$deb" Section | grep -qx games || fail "section"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "Depends lacks the SDL2 runtime: $(dpkg-deb -f "$deb" Depends)"
+
+# Files and their places.
+root="$work/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/kovra usr/share/applications/kovra.desktop usr/share/man/man6/kovra.6.gz \
+         usr/share/doc/kovra/copyright usr/share/doc/kovra/changelog.gz; do
+    [ -f "$root/$f" ] || fail "missing $f"
+done
+for s in 16 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${s}x${s}/apps/kovra.png"
+    [ -f "$icon" ] || fail "missing icon $s"
+    file "$icon" | grep -q "PNG image data, $s x $s" || fail "icon $s: $(file "$icon")"
+done
+[ -x "$root/usr/bin/kovra" ] || fail "kovra not executable"
+
+desktop-file-validate "$root/usr/share/applications/kovra.desktop" || fail "desktop entry"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
+           "$root/usr/share/man/man6/kovra.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page warnings: $warnings"
+zcat "$root/usr/share/man/man6/kovra.6.gz" | grep -q "Alt+Enter" || fail "manual page lacks the display keys"
+
+# lintian: no errors.
+if lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1); then :; fi
+echo "$lintian_out"
+if echo "$lintian_out" | grep -q '^E:'; then
+    fail "lintian errors"
+fi
+
+# The installed game starts to its title screen.
+display=
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$root/usr/bin/kovra" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=
+for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --name '^Kovra' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.log")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no game window appeared"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game did not stay up: $(cat "$work/game.log")"
+DISPLAY=$display xwd -root -silent > "$work/screen.xwd" || fail "no screenshot"
+[ -s "$work/screen.xwd" ] || fail "empty screenshot"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+echo "package test passed: $deb"
