@@ -38,20 +38,23 @@ add_custom_target(kovra_package_files
   DEPENDS ${KOVRA_PKG_DIR}/kovra.6.gz ${KOVRA_PKG_DIR}/changelog.gz ${icon_outputs})
 
 if(TARGET kovra)
-  install(TARGETS kovra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # `cmake --install` puts the game in bin/; the Debian package puts it in games/, where Debian keeps
+  # its games (and /usr/games is on every Debian user's PATH).
+  install(TARGETS kovra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bin)
+  install(TARGETS kovra RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/kovra.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT data)
   foreach(size IN LISTS KOVRA_ICON_SIZES)
     install(FILES ${KOVRA_PKG_DIR}/icon-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME kovra.png)
+            RENAME kovra.png COMPONENT data)
   endforeach()
-  install(FILES ${KOVRA_PKG_DIR}/kovra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${KOVRA_PKG_DIR}/kovra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT data)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${KOVRA_PKG_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovra)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovra COMPONENT data)
   file(GLOB font_credits ${CMAKE_SOURCE_DIR}/src/platform/fonts/*.md)
   if(font_credits)
-    install(FILES ${font_credits} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovra/fonts)
+    install(FILES ${font_credits} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovra/fonts COMPONENT data)
   endif()
 endif()
 
@@ -63,13 +66,16 @@ set(CPACK_PACKAGE_VENDOR "The Kovra developers")
 set(CPACK_PACKAGE_CONTACT "Kovra developers <kovra@packages.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time space combat in a cargo freighter")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"real-time space combat in a cargo freighter
- Kovra is a single-player, real-time space-combat game. You fly a cargo
- freighter whose communications laser has been turned into a weapon across
- the ten sectors of the Small Magellanic Cloud, burn triads of K'frelish ships
- with the laser aimed by a crosshair, warp between locations, refuel at each
- gate and watch six gauges. It shows a 640x350, 16-colour picture in its own
- window and plays speaker tones.")
+"Kovra is a single-player, real-time space-combat game. You fly a cargo
+freighter whose communications laser has been turned into a weapon across
+the ten sectors of the Small Magellanic Cloud, burn triads of K'frelish ships
+with the laser aimed by a crosshair, warp between locations, refuel at each
+gate and watch six gauges. It shows a 640x350, 16-colour picture in its own
+window and plays speaker tones.")
+# One package of the game's files, with the binary in games/.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL data debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

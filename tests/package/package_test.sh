@@ -31,7 +31,7 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "Depends lacks the SDL2 run
 # Files and their places.
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/kovra usr/share/applications/kovra.desktop usr/share/man/man6/kovra.6.gz \
+for f in usr/games/kovra usr/share/applications/kovra.desktop usr/share/man/man6/kovra.6.gz \
          usr/share/doc/kovra/copyright usr/share/doc/kovra/changelog.gz; do
     [ -f "$root/$f" ] || fail "missing $f"
 done
@@ -40,7 +40,7 @@ for s in 16 32 48 64 128 256; do
     [ -f "$icon" ] || fail "missing icon $s"
     file "$icon" | grep -q "PNG image data, $s x $s" || fail "icon $s: $(file "$icon")"
 done
-[ -x "$root/usr/bin/kovra" ] || fail "kovra not executable"
+[ -x "$root/usr/games/kovra" ] || fail "kovra not executable"
 
 desktop-file-validate "$root/usr/share/applications/kovra.desktop" || fail "desktop entry"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
@@ -49,7 +49,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
 zcat "$root/usr/share/man/man6/kovra.6.gz" | grep -q "Alt+Enter" || fail "manual page lacks the display keys"
 
 # lintian: no errors.
-if lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1); then :; fi
+if lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1); then :; fi
 echo "$lintian_out"
 if echo "$lintian_out" | grep -q '^E:'; then
     fail "lintian errors"
@@ -64,7 +64,7 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$root/usr/bin/kovra" >"$work/game.log" 2>&1 &
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$root/usr/games/kovra" >"$work/game.log" 2>&1 &
 game_pid=$!
 window=
 for _ in $(seq 100); do

@@ -2,7 +2,8 @@
 //
 // It reads a plain PGM screenshot of the title screen (grey levels = colour indices 0..15, as the
 // headless runner writes them), takes the bounding box of the title word (the light red pixels in
-// the top rows), centres it on a black square and writes it, box-filtered, as a PNG of each size.
+// the top rows), centres it on a black square and writes it, box-filtered, as a PNG of each size;
+// sizes up to 48 show the initial alone.
 //
 //   kovra-icon TITLE.pgm SIZE OUT.png [SIZE OUT.png ...]
 #include <png.h>
@@ -16,12 +17,7 @@
 
 namespace {
 
-constexpr unsigned char kPalette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+constexpr unsigned char kTitleRgb[3] = {0xFF, 0x55, 0x55};  // light red, as the palette shows it
 constexpr int kTitleColour = 12;  // light red
 constexpr int kTitleRows = 100;   // the title word stands in the top rows of the screen
 
@@ -101,14 +97,26 @@ int main(int argc, char** argv) {
     }
     // The screen's pixels are 1.371 times as tall as wide on a 4:3 display: keep that shape.
     constexpr double kPixelAspect = (640.0 / 350.0) / (4.0 / 3.0);
-    const double wordW = x2 - x1 + 1;
-    const double wordH = (y2 - y1 + 1) * kPixelAspect;
+    // The first letter alone: the columns up to the first empty column after the word's start.
+    auto columnHasInk = [&](int x) {
+        for (int y = y1; y <= y2; ++y) {
+            if (title.pixels[static_cast<size_t>(y) * title.width + x] == kTitleColour) return true;
+        }
+        return false;
+    };
+    int letterX2 = x1;
+    while (letterX2 < x2 && columnHasInk(letterX2 + 1)) ++letterX2;
+    const int wordX2 = x2;
     for (int i = 2; i + 1 < argc; i += 2) {
         const int size = std::atoi(argv[i]);
         if (size < 8 || size > 1024) {
             std::fprintf(stderr, "kovra-icon: bad size %s\n", argv[i]);
             return 2;
         }
+        // Small icons show the initial only: the whole word would be a blur.
+        x2 = size <= 48 ? letterX2 : wordX2;
+        const double wordW = x2 - x1 + 1;
+        const double wordH = (y2 - y1 + 1) * kPixelAspect;
         // Fit the word into the square with a margin, centred.
         const double scale = std::min(size * 0.9 / wordW, size * 0.9 / wordH);
         const double offX = (size - wordW * scale) / 2;
@@ -117,7 +125,7 @@ int main(int argc, char** argv) {
         constexpr int kSub = 4;  // samples per output pixel along each axis
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                double acc[3] = {0, 0, 0};
+                int covered = 0;
                 for (int sy = 0; sy < kSub; ++sy) {
                     for (int sx = 0; sx < kSub; ++sx) {
                         const double wx = (x + (sx + 0.5) / kSub - offX) / scale;
@@ -127,14 +135,16 @@ int main(int argc, char** argv) {
                             const int px = x1 + static_cast<int>(wx);
                             const int py = y1 + static_cast<int>(wy);
                             c = title.pixels[static_cast<size_t>(py) * title.width + px];
-                            if (c != kTitleColour) c = 0;
                         }
-                        for (int k = 0; k < 3; ++k) acc[k] += kPalette[c][k];
+                        covered += c == kTitleColour ? 1 : 0;
                     }
                 }
                 unsigned char* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+                // The strokes are one pixel thin: strengthen their coverage so that they stay
+                // visible when scaled down.
+                const double ink = std::min(1.0, 2.5 * covered / (kSub * kSub));
                 for (int k = 0; k < 3; ++k) {
-                    out[k] = static_cast<unsigned char>(acc[k] / (kSub * kSub) + 0.5);
+                    out[k] = static_cast<unsigned char>(kTitleRgb[k] * ink + 0.5);
                 }
                 out[3] = 255;
             }
