@@ -1,7 +1,9 @@
 // The cockpit through the headless runner: the whole program from the title, keys typed at given
 // frames, the screen taken as colour indices, the tones and the per-frame fields logged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,9 +20,25 @@ struct GameRun {
     std::vector<std::string> tones;  // one JSON object a tone
 };
 
+// Files of their own for each test and process: the tests of both builds, and other checkouts,
+// may run at the same time.
+std::vector<std::string> tempFiles;
+
 std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "cockpit_" + name;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "cockpit_" + test->name() + "_" +
+                             std::to_string(getpid()) + "_" + name;
+    tempFiles.push_back(path);
+    return path;
 }
+
+class CockpitRun : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        for (const std::string& path : tempFiles) std::remove(path.c_str());
+        tempFiles.clear();
+    }
+};
 
 std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> lines;
@@ -114,7 +132,7 @@ Shot ReadShot(int frame) {
     return shot;
 }
 
-TEST(CockpitRun, KeyKBurstsShipOneOnBothScansWithOneToneAndCountsItOnce) {
+TEST_F(CockpitRun, KeyKBurstsShipOneOnBothScansWithOneToneAndCountsItOnce) {
     // K in frame 1 marks ship 1; frame 2 shows its bursts and counts it; K in frame 2 finds it
     // gone.
     const GameRun run = RunGame("x n @1:K @2:K @4:q x", {1, 2});
@@ -157,7 +175,7 @@ TEST(CockpitRun, KeyKBurstsShipOneOnBothScansWithOneToneAndCountsItOnce) {
     EXPECT_EQ(s2.Count(14, 421, 171, 579, 329), 0);
 }
 
-TEST(CockpitRun, ThrustMarksFollowTheKeysFrameByFrame) {
+TEST_F(CockpitRun, ThrustMarksFollowTheKeysFrameByFrame) {
     // Six "-" typed at frame 1 are handled in frames 1 to 6; Ins and Del after them.
     const GameRun run = RunGame("x n @1:-*6 @1:Ins @1:Del*2 @12:q x", {1, 2, 5, 6, 7, 8, 10});
     ASSERT_EQ(run.status, 0);
