@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -126,17 +127,29 @@ TEST_F(PlayLoop, ADeathAndThePassingOfTheLastGateInOneFrameLeaveBothFlags) {
     EXPECT_EQ(game.currentSector, 11);
 }
 
-TEST_F(PlayLoop, StartOfPlayBeginsInSectorOneAtLocationOne) {
+TEST_F(PlayLoop, TheFirstFrameMeasuresTheFreshSectorBeforeAnythingMoves) {
+    double x[kShips + 1], y[kShips + 1], z[kShips + 1];
     Run([&](uint32_t n) {
         if (n == 1) {
             EXPECT_EQ(game.currentSector, 1);
             EXPECT_EQ(game.currentLocation, 1);
             EXPECT_FALSE(game.playEnded);
             EXPECT_FALSE(game.scansCleared);
+            for (int s = 1; s <= kShips; ++s) {
+                x[s] = game.shipX[s][1];
+                y[s] = game.shipY[s][1];
+                z[s] = game.shipZ[s][1];
+            }
             Type('Q');
         }
     });
-    EXPECT_EQ(ends.size(), 1u);
+    ASSERT_EQ(ends.size(), 1u);
+    for (int s = 1; s <= kShips; ++s) {
+        SCOPED_TRACE(testing::Message() << "ship " << s);
+        // The ranges are those of the set-up positions; the ships drifted only afterwards.
+        EXPECT_DOUBLE_EQ(game.shipRange[s][1], std::sqrt(x[s] * x[s] + y[s] * y[s] + z[s] * z[s]));
+        EXPECT_DOUBLE_EQ(game.shipX[s][1], x[s] + game.shipVelX[s][1]);
+    }
 }
 
 }  // namespace
