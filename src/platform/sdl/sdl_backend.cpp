@@ -142,6 +142,7 @@ void SdlBackend::Impl::Pump() {
     while (SDL_PollEvent(&e) != 0) {
         HandleEvent(e);
     }
+    keyboard.Settle();
 }
 
 void SdlBackend::Impl::ToggleFullscreen() {

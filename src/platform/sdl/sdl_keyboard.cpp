@@ -37,36 +37,31 @@ std::optional<ExtendedKey> NavigationKey(SDL_Keycode sym) {
     }
 }
 
-// The keypad keys that double as navigation keys when NumLock is off, by position.
-struct KeypadKey {
-    char digit;
-    SDL_Keycode navigation;  // SDLK_UNKNOWN for the centre key
-};
-
-std::optional<KeypadKey> KeypadDigit(SDL_Scancode sc) {
+// The keypad's digit keys and the navigation keys they double as, by position.
+std::optional<SDL_Keycode> KeypadNavigation(SDL_Scancode sc) {
     switch (sc) {
         case SDL_SCANCODE_KP_7:
-            return KeypadKey{'7', SDLK_HOME};
+            return SDLK_HOME;
         case SDL_SCANCODE_KP_8:
-            return KeypadKey{'8', SDLK_UP};
+            return SDLK_UP;
         case SDL_SCANCODE_KP_9:
-            return KeypadKey{'9', SDLK_PAGEUP};
+            return SDLK_PAGEUP;
         case SDL_SCANCODE_KP_4:
-            return KeypadKey{'4', SDLK_LEFT};
+            return SDLK_LEFT;
         case SDL_SCANCODE_KP_5:
-            return KeypadKey{'5', SDLK_UNKNOWN};
+            return SDLK_UNKNOWN;  // the centre key has none
         case SDL_SCANCODE_KP_6:
-            return KeypadKey{'6', SDLK_RIGHT};
+            return SDLK_RIGHT;
         case SDL_SCANCODE_KP_1:
-            return KeypadKey{'1', SDLK_END};
+            return SDLK_END;
         case SDL_SCANCODE_KP_2:
-            return KeypadKey{'2', SDLK_DOWN};
+            return SDLK_DOWN;
         case SDL_SCANCODE_KP_3:
-            return KeypadKey{'3', SDLK_PAGEDOWN};
+            return SDLK_PAGEDOWN;
         case SDL_SCANCODE_KP_0:
-            return KeypadKey{'0', SDLK_INSERT};
+            return SDLK_INSERT;
         case SDL_SCANCODE_KP_PERIOD:
-            return KeypadKey{'.', SDLK_DELETE};
+            return SDLK_DELETE;
         default:
             return std::nullopt;
     }
@@ -115,7 +110,6 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     // The right Alt is AltGr on many layouts, and Ctrl with Alt is how some desktops report it:
     // with either, the typed character decides. Alt combinations are the left Alt's.
     const bool altGr = (mod & (KMOD_MODE | KMOD_RALT)) != 0 || (ctrl && alt);
-    const bool numLock = (mod & KMOD_NUM) != 0;
 
     if (key.sym == SDLK_F11 ||
         ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt && !ctrl)) {
@@ -128,15 +122,15 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
         return PressResult{};
     }
 
-    if (const auto kp = KeypadDigit(key.scancode)) {
-        // Shift inverts NumLock on the keypad, as on the PC.
-        if (numLock != shift) {
-            return Give(Keystroke::Char(static_cast<uint8_t>(kp->digit)));
+    if (const auto nav = KeypadNavigation(key.scancode)) {
+        // A digit when the desktop types one (NumLock on, or Shift inverting it, as on the PC);
+        // otherwise the navigation key on the same cap. The desktop's text decides, so that its
+        // own NumLock state counts and one press never gives both.
+        PressResult r;
+        if (*nav != SDLK_UNKNOWN) {
+            r.unlessText = Extended(*NavigationKey(*nav), ctrl).keystroke;
         }
-        if (kp->navigation == SDLK_UNKNOWN) {
-            return Swallow();
-        }
-        return Extended(*NavigationKey(kp->navigation), ctrl);
+        return r;
     }
     switch (key.scancode) {
         case SDL_SCANCODE_KP_PLUS:
@@ -204,7 +198,15 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     return PressResult{};
 }
 
+void SdlKeyboard::Settle() {
+    if (unlessText_) {
+        buffer_.Push(*unlessText_, unlessTextIsRepeat_);
+        unlessText_.reset();
+    }
+}
+
 void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
+    Settle();
     const SDL_Scancode sc = key.keysym.scancode;
     const bool inRange = sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES;
     if (key.repeat != 0) {
@@ -225,14 +227,17 @@ void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (r.keystroke) {
         buffer_.Push(*r.keystroke, key.repeat != 0);
     }
+    unlessText_ = r.unlessText;
+    unlessTextIsRepeat_ = key.repeat != 0;
 }
 
 void SdlKeyboard::HandleText(const SDL_TextInputEvent& text) {
     if (textTaken_) {
         return;
     }
-    // One press gives its text once.
+    // One press gives its text once, and its text replaces what the press would give without.
     textTaken_ = true;
+    unlessText_.reset();
     const size_t len = strnlen(text.text, sizeof text.text);
     for (char32_t c : DecodeUtf8(std::string_view(text.text, len))) {
         if (const auto code = Cp437FromUnicode(c)) {
@@ -242,6 +247,9 @@ void SdlKeyboard::HandleText(const SDL_TextInputEvent& text) {
 }
 
 void SdlKeyboard::HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) {
+        Settle();  // a press's text comes right after it, or not at all
+    }
     switch (event.type) {
         case SDL_KEYDOWN:
             HandleKeyDown(event.key);

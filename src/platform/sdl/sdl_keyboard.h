@@ -15,6 +15,9 @@ class SdlKeyboard {
     // Takes one event: key presses, releases and typed text fill the buffer; focus loss releases
     // every held key. Other events are ignored.
     void HandleEvent(const SDL_Event& event);
+    // After the events at hand are taken: a press still waiting to see whether text follows it
+    // gives its keystroke now.
+    void Settle();
 
     // F11 or Alt+Enter was pressed since the last call (the fullscreen toggle; the game never sees
     // it).
@@ -28,6 +31,7 @@ class SdlKeyboard {
     struct PressResult {
         bool handled = false;  // the press is decided here; text that follows it is not taken
         std::optional<Keystroke> keystroke;
+        std::optional<Keystroke> unlessText;  // given when the desktop types nothing for the press
         bool fullscreenToggle = false;
     };
     static PressResult TranslatePress(const SDL_Keysym& key);
@@ -41,4 +45,6 @@ class SdlKeyboard {
     bool textTaken_ = true;      // the last press was decided by its key: ignore its text
     bool textIsRepeat_ = false;  // the text that follows is the desktop's repeat of a held key
     bool toggleRequested_ = false;
+    std::optional<Keystroke> unlessText_;  // the last press's keystroke, unless text follows
+    bool unlessTextIsRepeat_ = false;
 };
