@@ -1,0 +1,323 @@
+// The browser back end. The only code, with the page's entry point, that calls emscripten.
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/sdl/screen_view.h"
+#include "platform/web/web_keys.h"
+
+// ---- The canvas ------------------------------------------------------------------------------
+// The page's canvas shows a 4:3 rectangle, letterboxed: the 640x350 picture is first enlarged by
+// whole factors without smoothing, then scaled smoothly to the rectangle, so pixels stay sharp
+// and rows keep even heights. The unscaled picture stays in a canvas of its own (`picture`).
+
+// clang-format off
+EM_JS(int, kovra_screen_open, (const char* selector), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas || !canvas.getContext) return 0;
+    const ctx = canvas.getContext("2d", {alpha: false});
+    if (!ctx) return 0;
+    const picture = document.createElement("canvas");
+    picture.width = 640;
+    picture.height = 350;
+    const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: picture.getContext("2d"),
+               image: null, enlarged: document.createElement("canvas"), resized: true};
+    s.image = s.pictureCtx.createImageData(640, 350);
+    if (typeof ResizeObserver === "function") {
+        new ResizeObserver(() => { s.resized = true; }).observe(canvas);
+    }
+    window.addEventListener("resize", () => { s.resized = true; });
+    Module.kovraScreen = s;
+    if (Module.onScreen) Module.onScreen("open", picture);
+    return 1;
+});
+
+// Fits the canvas's pixels to its size on the page; returns whether they changed.
+EM_JS(int, kovra_screen_fit, (), {
+    const s = Module.kovraScreen;
+    if (!s) return 0;
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(s.canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(s.canvas.clientHeight * ratio));
+    const changed = s.resized || s.canvas.width !== w || s.canvas.height !== h;
+    if (s.canvas.width !== w) s.canvas.width = w;
+    if (s.canvas.height !== h) s.canvas.height = h;
+    s.resized = false;
+    return changed ? 1 : 0;
+});
+
+EM_JS(int, kovra_screen_width, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.width : 0; });
+EM_JS(int, kovra_screen_height, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.height : 0; });
+
+EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy), {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    s.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
+    s.pictureCtx.putImageData(s.image, 0, 0);
+    let source = s.picture;
+    if (sx > 1 || sy > 1) {
+        if (s.enlarged.width !== 640 * sx || s.enlarged.height !== 350 * sy) {
+            s.enlarged.width = 640 * sx;
+            s.enlarged.height = 350 * sy;
+        }
+        const e = s.enlarged.getContext("2d");
+        e.imageSmoothingEnabled = false;
+        e.drawImage(s.picture, 0, 0, 640 * sx, 350 * sy);
+        source = s.enlarged;
+    }
+    s.ctx.fillStyle = "#000";
+    s.ctx.fillRect(0, 0, s.canvas.width, s.canvas.height);
+    s.ctx.imageSmoothingEnabled = true;
+    s.ctx.imageSmoothingQuality = "high";
+    s.ctx.drawImage(source, x, y, w, h);
+    if (Module.onScreen) Module.onScreen("shown", s.picture);
+});
+
+EM_JS(void, kovra_screen_close, (), {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    // Back to text: the picture goes.
+    s.ctx.fillStyle = "#000";
+    s.ctx.fillRect(0, 0, s.canvas.width, s.canvas.height);
+    Module.kovraScreen = null;
+    if (Module.onScreen) Module.onScreen("closed", s.picture);
+});
+
+// ---- The speaker -----------------------------------------------------------------------------
+// A square wave at a moderate volume through a mild low-pass. Browsers start sound only after a
+// gesture of the player's, so the audio graph is made at the first key press or click; tones
+// asked for before that are silent.
+EM_JS(void, kovra_speaker_open, (), {
+    if (Module.kovraSpeaker) return;
+    const sp = {ctx: null, osc: null, gain: null, hz: 0, on: false};
+    Module.kovraSpeaker = sp;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const report = (state) => { if (Module.onAudio) Module.onAudio(state); };
+    if (!Context) { report("unavailable"); return; }
+    report("waiting");
+    const start = () => {
+        if (sp.ctx) {
+            if (sp.ctx.state === "suspended") sp.ctx.resume();
+            return;
+        }
+        try {
+            sp.ctx = new Context();
+            sp.osc = sp.ctx.createOscillator();
+            sp.osc.type = "square";
+            sp.osc.frequency.value = 440;
+            const filter = sp.ctx.createBiquadFilter();
+            filter.type = "lowpass";
+            filter.frequency.value = 5000;
+            filter.Q.value = 0.5;
+            sp.gain = sp.ctx.createGain();
+            sp.gain.gain.value = 0;
+            sp.osc.connect(filter);
+            filter.connect(sp.gain);
+            sp.gain.connect(sp.ctx.destination);
+            sp.osc.start();
+            const update = () => report(sp.ctx.state === "running" ? "running" : "waiting");
+            sp.ctx.onstatechange = update;
+            if (sp.ctx.state === "suspended") sp.ctx.resume();
+            update();
+        } catch (e) {
+            sp.ctx = null;
+            report("unavailable");
+        }
+    };
+    for (const type of ["keydown", "pointerdown", "touchstart"]) {
+        window.addEventListener(type, start, {capture: true});
+    }
+});
+
+EM_JS(void, kovra_speaker_set, (int hz), {
+    const sp = Module.kovraSpeaker;
+    if (!sp || !sp.ctx) return;
+    const t = sp.ctx.currentTime;
+    if (hz > 0) {
+        sp.osc.frequency.setValueAtTime(hz, t);
+        sp.gain.gain.setValueAtTime(0.12, t);
+    } else {
+        sp.gain.gain.setValueAtTime(0, t);
+    }
+    if (Module.onTone) Module.onTone(hz);
+});
+
+// ---- The clock -------------------------------------------------------------------------------
+// The browser's local time of day: hour, minute, second and hundredths in one number.
+EM_JS(int, kovra_time_of_day, (), {
+    const d = new Date();
+    return (d.getHours() << 24) | (d.getMinutes() << 16) | (d.getSeconds() << 8) |
+           Math.min(99, Math.floor(d.getMilliseconds() / 10));
+});
+// clang-format on
+
+namespace {
+
+constexpr double kRefreshMs = 1000.0 / 60.0;  // at most one picture per display refresh
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// Palette colours as the canvas's bytes: red, green, blue, opaque.
+struct RgbaPalette {
+    std::array<std::array<uint8_t, 4>, 16> colours;
+    RgbaPalette() {
+        for (size_t i = 0; i < 16; ++i) {
+            const uint32_t c = kPalette[i];
+            colours[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                          static_cast<uint8_t>(c), 255};
+        }
+    }
+};
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+    auto* backend = static_cast<WebBackend*>(user);
+    WebKeyPress press;
+    press.key = std::string_view(e->key, strnlen(e->key, sizeof e->key));
+    press.code = std::string_view(e->code, strnlen(e->code, sizeof e->code));
+    press.ctrl = e->ctrlKey != 0;
+    press.shift = e->shiftKey != 0;
+    press.alt = e->altKey != 0;
+    press.meta = e->metaKey != 0;
+    const WebKeyResult r = TranslateWebKey(press);
+    if (r.keystroke) {
+        backend->Keys().Push(*r.keystroke, e->repeat != 0);
+    }
+    return r.preventDefault ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {}
+
+WebBackend::~WebBackend() {
+    CloseScreen();
+}
+
+bool WebBackend::OpenScreen(std::string& reason) {
+    if (open_) {
+        return true;
+    }
+    if (kovra_screen_open(canvas_.c_str()) == 0) {
+        reason = "the page has no canvas " + canvas_ + " that can draw";
+        return false;
+    }
+    open_ = true;
+    emscripten_set_keydown_callback(canvas_.c_str(), this, EM_TRUE, OnKeyDown);
+    kovra_speaker_open();
+    mustRedraw_ = true;
+    lastYieldMs_ = emscripten_get_now();
+    Present();
+    return true;
+}
+
+void WebBackend::CloseScreen() {
+    if (!open_) {
+        return;
+    }
+    kovra_speaker_set(0);
+    emscripten_set_keydown_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
+    kovra_screen_close();
+    open_ = false;
+}
+
+bool WebBackend::Dirty() const {
+    return open_ && (mustRedraw_ || ScreenVersion() != shownVersion_);
+}
+
+void WebBackend::Present() {
+    if (!open_) {
+        return;
+    }
+    static const RgbaPalette palette;
+    static std::vector<uint8_t> rgba(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    kovra_screen_fit();
+    shownVersion_ = ScreenVersion();
+    mustRedraw_ = false;
+    lastPresentMs_ = emscripten_get_now();
+
+    const uint8_t* src = ScreenPixels();
+    uint8_t* dst = rgba.data();
+    for (size_t i = 0; i < static_cast<size_t>(kScreenWidth) * kScreenHeight; ++i, dst += 4) {
+        std::memcpy(dst, palette.colours[src[i] & 15].data(), 4);
+    }
+    const ScreenLayout l = LayoutFor(kovra_screen_width(), kovra_screen_height());
+    kovra_screen_show(rgba.data(), l.x, l.y, l.w, l.h, l.scaleX, l.scaleY);
+}
+
+void WebBackend::PresentIfDue() {
+    if (open_ && kovra_screen_fit() != 0) {
+        mustRedraw_ = true;
+    }
+    if (Dirty() && emscripten_get_now() >= lastPresentMs_ + kRefreshMs) {
+        Present();
+    }
+}
+
+void WebBackend::Yield(double ms) {
+    // The browser runs its events (keys, resizing, sound) while the program sleeps.
+    emscripten_sleep(static_cast<unsigned>(std::max(0.0, ms)));
+    lastYieldMs_ = emscripten_get_now();
+}
+
+void WebBackend::WaitUntil(double deadlineMs, bool untilKey) {
+    for (;;) {
+        PresentIfDue();
+        if (untilKey && keys_.Available()) {
+            return;
+        }
+        const double now = emscripten_get_now();
+        if (now >= deadlineMs) {
+            return;
+        }
+        double wake = deadlineMs;
+        if (Dirty()) {
+            wake = std::min(wake, lastPresentMs_ + kRefreshMs);
+        }
+        if (untilKey) {
+            wake = std::min(wake, now + kRefreshMs);  // look at the keys and the canvas often
+        }
+        Yield(std::max(0.0, std::min(wake - now, 1000.0)));
+    }
+}
+
+bool WebBackend::KeyAvailable() {
+    // A game that never waits still lets the browser deliver keys and show the picture.
+    if (emscripten_get_now() - lastYieldMs_ >= kRefreshMs) {
+        PresentIfDue();
+        Yield(0);
+    }
+    return keys_.Available();
+}
+
+uint8_t WebBackend::ReadKeyByte() {
+    WaitUntil(kForever, true);
+    return keys_.ReadByte();
+}
+
+void WebBackend::ToneOn(int hz) {
+    kovra_speaker_set(std::max(hz, 1));
+}
+
+void WebBackend::ToneOff() {
+    kovra_speaker_set(0);
+}
+
+void WebBackend::DelayMs(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    WaitUntil(emscripten_get_now() + ms, false);
+}
+
+TimeOfDayValue WebBackend::TimeOfDay() {
+    const auto t = static_cast<uint32_t>(kovra_time_of_day());
+    return TimeOfDayValue{static_cast<uint8_t>(t >> 24), static_cast<uint8_t>(t >> 16),
+                          static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
+}
