@@ -5,7 +5,9 @@
   const canvas = document.getElementById("screen");
   const statusLine = document.getElementById("status");
   const audioLine = document.getElementById("audio");
-  const howToStart = "Click the picture to give it the keyboard, then press any key to start.";
+  const howToStart = "Click the picture to give it the keyboard.";
+  const howToPlay = "Press any key to start. In play the arrows aim the laser, Space switches it, " +
+    "1-5 warp and Q quits.";
   let state = "loading";
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
@@ -22,9 +24,7 @@
   }
   function focusHint() {
     if (state !== "running") return;
-    say(statusLine, document.activeElement === canvas
-      ? "Playing. Arrows aim the laser, Space switches it, 1-5 warp, Q quits."
-      : howToStart);
+    say(statusLine, document.activeElement === canvas ? howToPlay : howToStart);
   }
 
   canvas.addEventListener("pointerdown", () => canvas.focus());
