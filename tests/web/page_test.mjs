@@ -1,0 +1,268 @@
+// The browser page played end to end in headless Chromium: the title and the briefing question
+// drawn as the headless runner draws them, a few seconds of play (Left arrows, Ctrl+Left, Space, a
+// warp), the panel's colours at its known places, the crosshair following the keys, quitting with
+// Q and the score screen's texts.
+//
+//   node page_test.mjs --page DIR --modules DIR --refs DIR [--chromium PATH]
+//
+// DIR of --page is the built page (build-web/), --modules the node_modules folder that holds
+// playwright-core, --refs the runner's screens: title.pgm, question.pgm and score.pgm (a quit
+// without kills).
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { parseArgs } from "node:util";
+
+import { serveFolder } from "./static_server.mjs";
+
+const { values: opts } = parseArgs({
+  options: {
+    page: { type: "string" },
+    modules: { type: "string" },
+    refs: { type: "string" },
+    chromium: { type: "string" },
+  },
+});
+for (const name of ["page", "modules", "refs"]) {
+  if (!opts[name]) throw new Error(`--${name} is missing`);
+}
+const { chromium } = createRequire(resolve(opts.modules, "..", "package.json"))("playwright-core");
+
+// The browser installed on this machine: a setting, or the one found on PATH.
+function findChromium() {
+  if (opts.chromium) return opts.chromium;
+  if (process.env.KOVRA_CHROMIUM) return process.env.KOVRA_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // try the next name
+    }
+  }
+  throw new Error("no chromium on PATH (install Debian's chromium, or set KOVRA_CHROMIUM)");
+}
+
+// The adapter's sixteen colours, by index.
+const PALETTE = [
+  "000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+  "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff",
+];
+const W = 640;
+const H = 350;
+
+function readPgm(path) {
+  const tokens = readFileSync(path, "utf8").replace(/#[^\n]*/g, " ").trim().split(/\s+/);
+  assert.equal(tokens[0], "P2", `${path} is not a plain PGM`);
+  assert.equal(Number(tokens[1]), W);
+  assert.equal(Number(tokens[2]), H);
+  return Uint8Array.from(tokens.slice(4, 4 + W * H).map(Number));
+}
+
+// The screen the page shows, as colour indices (255 for a colour that is none of the sixteen).
+async function screen(page) {
+  const text = await page.evaluate((palette) => {
+    const picture = window.kovraPage && window.kovraPage.picture;
+    if (!picture) return null;
+    const data = picture.getContext("2d").getImageData(0, 0, 640, 350).data;
+    const index = new Map(palette.map((hex, i) => [parseInt(hex, 16), i]));
+    const out = new Array(640 * 350);
+    for (let i = 0; i < out.length; i++) {
+      const rgb = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
+      const k = index.get(rgb);
+      out[i] = k === undefined ? "z" : k.toString(16);
+    }
+    return out.join("");
+  }, PALETTE);
+  assert.ok(text, "the page shows no picture");
+  return Uint8Array.from(text, (c) => (c === "z" ? 255 : parseInt(c, 16)));
+}
+
+const at = (s, x, y) => s[y * W + x];
+
+// The pixels where two screens differ, leaving out the rectangles of `skip` ([x1, y1, x2, y2]).
+function differences(got, want, skip = []) {
+  const out = [];
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      if (skip.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2)) continue;
+      if (got[y * W + x] !== want[y * W + x]) out.push(`(${x},${y}) ${got[y * W + x]}/${want[y * W + x]}`);
+    }
+  }
+  return out;
+}
+
+// Waits until the page's screen satisfies `ok`, and returns it; fails with `what` after a while.
+async function waitForScreen(page, what, ok, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  for (;;) {
+    last = await screen(page);
+    const verdict = ok(last);
+    if (verdict === true) return last;
+    if (Date.now() > end) assert.fail(`${what}: ${verdict}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+function sameAs(reference, skip = []) {
+  return (s) => {
+    const d = differences(s, reference, skip);
+    return d.length === 0 || `${d.length} pixels differ, first ${d.slice(0, 5).join(" ")}`;
+  };
+}
+
+// The crosshair, a white plus whose 3x3 box has its top-left corner at (x, y).
+function crosshairAt(s, x, y) {
+  const plus = [[1, 0], [0, 1], [1, 1], [2, 1], [1, 2]];
+  return plus.every(([dx, dy]) => at(s, x + dx, y + dy) === 15);
+}
+
+// The short-range scan's viewport begins at (13, 13); the laser's azimuth a (0..179) puts the
+// crosshair's box at x = round(300 - 1.6667 a), and level elevation at y = 65.
+const crosshairX = (azimuth) => 13 + Math.round(300 - 1.6667 * azimuth);
+const CROSSHAIR_Y = 13 + 65;
+
+async function press(page, key, times = 1, gapMs = 0) {
+  for (let i = 0; i < times; i++) {
+    await page.keyboard.press(key);
+    if (gapMs) await page.waitForTimeout(gapMs);
+  }
+}
+
+async function main() {
+  const refs = {
+    title: readPgm(join(opts.refs, "title.pgm")),
+    question: readPgm(join(opts.refs, "question.pgm")),
+    score: readPgm(join(opts.refs, "score.pgm")),
+  };
+  const server = await serveFolder(opts.page);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  const problems = [];
+  const outside = [];
+  try {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+    page.on("console", (m) => {
+      if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    });
+    page.on("request", (r) => {
+      if (!r.url().startsWith(url) && !r.url().startsWith("data:")) outside.push(r.url());
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+
+    // Sound waits for the player's first gesture; the page says so.
+    assert.match(await page.textContent("#audio"), /first key press or click/);
+    assert.equal(await page.evaluate(() => window.kovraPage.audio), "waiting");
+
+    // The page says how to start, and asks for a click when the picture lacks the keyboard.
+    await page.locator("#status").click();
+    assert.match(await page.textContent("#status"), /Click the picture/);
+    await page.click("#screen");
+    assert.match(await page.textContent("#status"), /Press any key to start/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+
+    // The title, once its animation is over, is the runner's title to the pixel.
+    await waitForScreen(page, "the title", sameAs(refs.title));
+    // The visible canvas shows the picture at 4:3 with its colours: sampled in the middle of
+    // large even areas, where the scaling leaves the colour exact.
+    const shown = await page.evaluate(() => {
+      const c = document.getElementById("screen");
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const scale = Math.min(c.width / 4, c.height / 3);
+      const w = 4 * scale, h = 3 * scale, x0 = (c.width - w) / 2, y0 = (c.height - h) / 2;
+      const px = (x, y) => {
+        const cx = Math.floor(x0 + (x + 0.5) * w / 640), cy = Math.floor(y0 + (y + 0.5) * h / 350);
+        const i = 4 * (cy * c.width + cx);
+        return ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, "0");
+      };
+      return { ratio: c.width / c.height, blank: px(20, 340) };
+    });
+    assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
+    assert.equal(shown.blank, "000000");
+
+    // Any key leaves the title; the briefing question is the runner's too. Declining it starts
+    // the game.
+    await press(page, "x");
+    await waitForScreen(page, "the briefing question", sameAs(refs.question));
+    assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
+      "sound did not start with the first gesture");
+    assert.equal(await page.textContent("#audio"), "");
+    await press(page, "n");
+
+    // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
+    const panel = await waitForScreen(page, "the cockpit", (s) =>
+      (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), CROSSHAIR_Y)) ||
+      `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${CROSSHAIR_Y}`);
+    const known = [
+      ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
+      ["bottom bevel", 400, 160, 8],
+      ["AntiHydrogen red", 50, 175, 4], ["AntiHydrogen yellow", 90, 175, 14],
+      ["AntiHydrogen green", 130, 175, 2], ["Laser Temp green", 200, 215, 2],
+      ["Laser Temp red", 280, 215, 4], ["Hull Temp yellow", 240, 255, 14],
+      ["lamp box", 349, 3, 15], ["lamp off", 352, 6, 0],
+      ["rim left", 420, 250, 15], ["rim right", 580, 250, 15], ["rim top", 500, 188, 15],
+      ["rim bottom", 500, 312, 15], ["X bar's edge", 325, 230, 15],
+      ["below the cockpit", 320, 330, 0],
+    ];
+    for (const [what, x, y, colour] of known) {
+      assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
+    }
+    // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
+    const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
+    assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
+
+    // Twelve Left arrows and two Ctrl+Left turn the laser 32 degrees left: the crosshair moves
+    // left along the scan. Keys come faster than frames: the type-ahead buffer holds them.
+    await press(page, "ArrowLeft", 12);
+    await press(page, "Control+ArrowLeft", 2);
+    const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
+      crosshairAt(s, crosshairX(32), CROSSHAIR_Y) ||
+      `no crosshair at ${crosshairX(32)},${CROSSHAIR_Y}`);
+    assert.ok(!crosshairAt(turned, crosshairX(0), CROSSHAIR_Y), "the old crosshair stayed");
+
+    // Space switches the laser on: the lamp turns red; a few seconds of play pass.
+    await press(page, " ");
+    await waitForScreen(page, "the laser lamp", (s) =>
+      at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
+    await page.waitForTimeout(2000);
+
+    // Key 2 warps to location 2: the marker moves under its name.
+    await press(page, "2");
+    await waitForScreen(page, "the warp", (s) =>
+      (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
+    await page.waitForTimeout(1000);
+
+    // Q ends play; the score screen shows the verdict, the penalty for quitting and the total's
+    // label as the runner draws them for a quit. The kill count and the numbers are left out:
+    // the page's game may have hit something.
+    await press(page, "q");
+    await waitForScreen(page, "the score screen",
+      sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+    await press(page, "Enter");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+      { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+    assert.match(await page.textContent("#status"), /The game is over/);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  assert.deepEqual(problems, [], "the page reported errors");
+  assert.deepEqual(outside, [], "the page fetched from elsewhere");
+  console.log("web page test: passed");
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
