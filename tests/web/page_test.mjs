@@ -146,8 +146,14 @@ async function main() {
   });
   const problems = [];
   const outside = [];
+  // The game seeds its ships from the time of day, and K'frelish ships close enough heat the hull:
+  // a fixed clock gives a sector whose ships leave the freighter alive for some 190 frames (as
+  // the runner's --start 10:10:10.10 shows), far longer than this test plays.
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 },
+    timezoneId: "UTC" });
+  const page = await context.newPage();
+  await page.clock.setFixedTime(new Date("2026-12-22T10:10:10.100Z"));
   try {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
     page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
     page.on("console", (m) => {
       if (m.type() === "error") problems.push(`console error: ${m.text()}`);
@@ -253,6 +259,12 @@ async function main() {
       { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
     assert.match(await page.textContent("#status"), /The game is over/);
+  } catch (e) {
+    // What the page showed when it failed, for the one who reads the failure.
+    const file = resolve(opts.refs, "..", "failure.png");
+    await page.screenshot({ path: file }).catch(() => {});
+    console.error(`the page at the failure: ${file}`);
+    throw e;
   } finally {
     await browser.close();
     server.close();
