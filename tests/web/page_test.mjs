@@ -239,7 +239,24 @@ async function main() {
     await press(page, " ");
     await waitForScreen(page, "the laser lamp", (s) =>
       at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
-    await page.waitForTimeout(2000);
+    await page.waitForTimeout(1000);
+
+    // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
+    // sounds the speaker at 440 Hz, and the tone ends with the flash.
+    await press(page, "k");
+    await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
+      { timeout: 10000 });
+    await page.waitForTimeout(200);
+    const speaker = await page.evaluate(() => ({
+      tones: window.kovraPage.tones,
+      hz: Module.kovraSpeaker.osc.frequency.value,
+      gain: Module.kovraSpeaker.gain.gain.value,
+      state: Module.kovraSpeaker.ctx.state,
+    }));
+    assert.deepEqual(speaker.tones, [440, 0]);
+    assert.equal(speaker.hz, 440);
+    assert.equal(speaker.gain, 0, "the tone still sounds");
+    assert.equal(speaker.state, "running");
 
     // Key 2 warps to location 2: the marker moves under its name.
     await press(page, "2");
@@ -259,6 +276,30 @@ async function main() {
       { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
     assert.match(await page.textContent("#status"), /The game is over/);
+
+    // Without Web Audio the page says the game plays silently, and the game still runs.
+    const silent = await browser.newPage();
+    await silent.addInitScript(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+    await silent.goto(url);
+    await silent.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    assert.match(await silent.textContent("#audio"), /Sound is not available/);
+    await waitForScreen(silent, "the title without sound", sameAs(refs.title));
+    await silent.close();
+
+    // Without WebAssembly the page says so and loads nothing more.
+    const old = await browser.newPage();
+    await old.addInitScript(() => {
+      delete window.WebAssembly;
+    });
+    await old.goto(url);
+    assert.equal(await old.evaluate(() => document.body.dataset.state), "failed");
+    assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
+    assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
+    await old.close();
   } catch (e) {
     // What the page showed when it failed, for the one who reads the failure.
     const file = resolve(opts.refs, "..", "failure.png");

@@ -164,14 +164,15 @@ namespace {
 constexpr double kRefreshMs = 1000.0 / 60.0;  // at most one picture per display refresh
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
-// Palette colours as the canvas's bytes: red, green, blue, opaque.
+// Palette colours as the canvas's pixels: the bytes red, green, blue and opaque in memory order.
 struct RgbaPalette {
-    std::array<std::array<uint8_t, 4>, 16> colours;
+    std::array<uint32_t, 16> colours;
     RgbaPalette() {
         for (size_t i = 0; i < 16; ++i) {
             const uint32_t c = kPalette[i];
-            colours[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                          static_cast<uint8_t>(c), 255};
+            const uint8_t bytes[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                      static_cast<uint8_t>(c), 255};
+            std::memcpy(&colours[i], bytes, 4);
         }
     }
 };
@@ -236,19 +237,19 @@ void WebBackend::Present() {
         return;
     }
     static const RgbaPalette palette;
-    static std::vector<uint8_t> rgba(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    static std::vector<uint32_t> rgba(static_cast<size_t>(kScreenWidth) * kScreenHeight);
     kovra_screen_fit();
     shownVersion_ = ScreenVersion();
     mustRedraw_ = false;
     lastPresentMs_ = emscripten_get_now();
 
     const uint8_t* src = ScreenPixels();
-    uint8_t* dst = rgba.data();
-    for (size_t i = 0; i < static_cast<size_t>(kScreenWidth) * kScreenHeight; ++i, dst += 4) {
-        std::memcpy(dst, palette.colours[src[i] & 15].data(), 4);
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = palette.colours[src[i] & 15];
     }
     const ScreenLayout l = LayoutFor(kovra_screen_width(), kovra_screen_height());
-    kovra_screen_show(rgba.data(), l.x, l.y, l.w, l.h, l.scaleX, l.scaleY);
+    kovra_screen_show(reinterpret_cast<const uint8_t*>(rgba.data()), l.x, l.y, l.w, l.h, l.scaleX,
+                      l.scaleY);
 }
 
 void WebBackend::PresentIfDue() {
