@@ -153,6 +153,32 @@ TEST_F(Warping, BlanksTheLongRangeDiscKeepingItsRimAndTheCentreDot) {
 
 namespace {
 
+TEST_F(Warping, LeavesNoLongRangeDotOnOrBesideTheRim) {
+    // Craft near the edge of long range, straight ahead and behind and off to the sides, whose dots
+    // fall on the rim or between the repaint and the rim.
+    struct Case {
+        double x, y;
+    };
+    const Case cases[] = {{790, 0}, {-790, 0}, {795, 10}, {-780, -40}, {0, 799}, {560, 560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ship at (" << c.x << ", " << c.y << ")");
+        Key('1');
+        RunFrames(1);
+        for (int s = 1; s <= kShips; ++s) game.shipPresent[s][1] = false;
+        PlaceShip(1, 1, c.x, c.y, 0);
+        game.shipPresent[1][1] = true;
+        game.shipsLeft[1] = 1;
+        RunFrames(1);
+        ASSERT_TRUE(game.shipLrsDrawn[1][1]);
+        Key('2');
+        RunFrames(1);
+        std::string diff;
+        EXPECT_TRUE(ScansMatchState(&diff)) << diff;
+        // Remove location 2's triad from the comparison for the next case's warp back.
+        for (int s = 1; s <= kShips; ++s) game.shipPresent[s][2] = false;
+    }
+}
+
 TEST_F(Warping, ReturningFindsTheShipsMovedByTheirDriftAndDrawnAtOnce) {
     Key('2');
     RunFrames(3);
