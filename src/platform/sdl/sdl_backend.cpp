@@ -307,6 +307,9 @@ bool SdlBackend::OpenScreen(std::string& reason) {
                                 size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window != nullptr) {
         s.renderer = SDL_CreateRenderer(s.window, SoftwareRendererIndex(), 0);
+        if (s.renderer == nullptr) {
+            s.renderer = SDL_CreateRenderer(s.window, -1, 0);  // whatever SDL can give
+        }
     }
     if (s.renderer != nullptr) {
         s.picture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
