@@ -6,8 +6,11 @@
   const statusLine = document.getElementById("status");
   const audioLine = document.getElementById("audio");
   const howToStart = "Click the picture to give it the keyboard.";
-  const howToPlay = "Press any key to start. In play the arrows aim the laser, Space switches it, " +
-    "1-5 warp and Q quits.";
+  const howToBegin = "Press any key to start. In play the arrows aim the laser, Space switches " +
+    "it, 1-5 warp and Q quits.";
+  const howToPlay = "Arrows aim the laser, Ctrl+arrows by 10 degrees, Space switches it, " +
+    "1-5 warp, R refuels at the gate, Q quits.";
+  let started = false;
   let state = "loading";
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
@@ -24,10 +27,17 @@
   }
   function focusHint() {
     if (state !== "running") return;
-    say(statusLine, document.activeElement === canvas ? howToPlay : howToStart);
+    say(statusLine, document.activeElement !== canvas ? howToStart
+      : started ? howToPlay : howToBegin);
   }
 
   canvas.addEventListener("pointerdown", () => canvas.focus());
+  canvas.addEventListener("keydown", () => {
+    if (!started) {
+      started = true;
+      focusHint();
+    }
+  });
   canvas.addEventListener("focus", focusHint);
   canvas.addEventListener("blur", focusHint);
 

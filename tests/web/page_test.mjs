@@ -120,9 +120,39 @@ function crosshairAt(s, x, y) {
 }
 
 // The short-range scan's viewport begins at (13, 13); the laser's azimuth a (0..179) puts the
-// crosshair's box at x = round(300 - 1.6667 a), and level elevation at y = 65.
+// crosshair's box at x = round(300 - 1.6667 a), its elevation e at y = round(65 - 0.3939 e).
 const crosshairX = (azimuth) => 13 + Math.round(300 - 1.6667 * azimuth);
-const CROSSHAIR_Y = 13 + 65;
+const crosshairY = (elevation) => 13 + Math.round(65 - 0.3939 * elevation);
+
+// Colours of the visible canvas at picture points, sampled in the middle of each picture pixel's
+// place in the canvas's 4:3 rectangle; and the canvas's aspect.
+async function shownColours(page, points) {
+  return page.evaluate((points) => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const scale = Math.min(c.width / 4, c.height / 3);
+    const w = 4 * scale, h = 3 * scale, x0 = (c.width - w) / 2, y0 = (c.height - h) / 2;
+    const colours = points.map(([x, y]) => {
+      const cx = Math.floor(x0 + (x + 0.5) * w / 640), cy = Math.floor(y0 + (y + 0.5) * h / 350);
+      const i = 4 * (cy * c.width + cx);
+      return ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, "0");
+    });
+    return { ratio: c.width / c.height, colours };
+  }, points);
+}
+
+// Key presses delivered to the canvas all at once, before the game runs again; returns which
+// of them the page kept from the browser.
+async function dispatchKeys(page, keys) {
+  return page.evaluate((keys) => {
+    const c = document.getElementById("screen");
+    return keys.map((k) => {
+      const e = new KeyboardEvent("keydown", { ...k, bubbles: true, cancelable: true });
+      c.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+  }, keys);
+}
 
 async function press(page, key, times = 1, gapMs = 0) {
   for (let i = 0; i < times; i++) {
@@ -149,7 +179,7 @@ async function main() {
   // The game seeds its ships from the time of day, and K'frelish ships close enough heat the hull:
   // a fixed clock gives a sector whose ships leave the freighter alive for some 190 frames (as
   // the runner's --start 10:10:10.10 shows), far longer than this test plays.
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 },
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
     timezoneId: "UTC" });
   const page = await context.newPage();
   await page.clock.setFixedTime(new Date("2026-12-22T10:10:10.100Z"));
@@ -178,26 +208,15 @@ async function main() {
 
     // The title, once its animation is over, is the runner's title to the pixel.
     await waitForScreen(page, "the title", sameAs(refs.title));
-    // The visible canvas shows the picture at 4:3 with its colours: sampled in the middle of
-    // large even areas, where the scaling leaves the colour exact.
-    const shown = await page.evaluate(() => {
-      const c = document.getElementById("screen");
-      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-      const scale = Math.min(c.width / 4, c.height / 3);
-      const w = 4 * scale, h = 3 * scale, x0 = (c.width - w) / 2, y0 = (c.height - h) / 2;
-      const px = (x, y) => {
-        const cx = Math.floor(x0 + (x + 0.5) * w / 640), cy = Math.floor(y0 + (y + 0.5) * h / 350);
-        const i = 4 * (cy * c.width + cx);
-        return ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, "0");
-      };
-      return { ratio: c.width / c.height, blank: px(20, 340) };
-    });
+    // The visible canvas shows the picture letterboxed at 4:3.
+    const shown = await shownColours(page, [[20, 340]]);
     assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
-    assert.equal(shown.blank, "000000");
+    assert.deepEqual(shown.colours, ["000000"]);
 
     // Any key leaves the title; the briefing question is the runner's too. Declining it starts
     // the game.
     await press(page, "x");
+    assert.match(await page.textContent("#status"), /Arrows aim the laser/);
     await waitForScreen(page, "the briefing question", sameAs(refs.question));
     assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
       "sound did not start with the first gesture");
@@ -206,8 +225,8 @@ async function main() {
 
     // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
     const panel = await waitForScreen(page, "the cockpit", (s) =>
-      (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), CROSSHAIR_Y)) ||
-      `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${CROSSHAIR_Y}`);
+      (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
+      `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
     const known = [
       ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
       ["bottom bevel", 400, 160, 8],
@@ -222,18 +241,32 @@ async function main() {
     for (const [what, x, y, colour] of known) {
       assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
     }
+    // On the visible canvas, enlarged, the panel keeps the adapter's colours.
+    const enlarged = await shownColours(page, [[150, 5], [5, 100], [400, 160], [50, 175]]);
+    assert.deepEqual(enlarged.colours, ["5555ff", "0000aa", "555555", "aa0000"]);
+
     // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
     const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
     assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
 
-    // Twelve Left arrows and two Ctrl+Left turn the laser 32 degrees left: the crosshair moves
-    // left along the scan. Keys come faster than frames: the type-ahead buffer holds them.
-    await press(page, "ArrowLeft", 12);
+    // Twenty Left arrows arrive at once, faster than frames: the type-ahead buffer keeps fifteen
+    // and the laser turns 15 degrees left. Each is kept from the browser.
+    const prevented = await dispatchKeys(page,
+      Array.from({ length: 20 }, () => ({ key: "ArrowLeft", code: "ArrowLeft" })));
+    assert.deepEqual(prevented, Array(20).fill(true));
+    await waitForScreen(page, "the crosshair after fifteen Left arrows", (s) =>
+      crosshairAt(s, crosshairX(15), crosshairY(0)) ||
+      `no crosshair at ${crosshairX(15)},${crosshairY(0)}`);
+    // A held PgUp's repeats are not queued while its first press still waits: up 10 degrees.
+    await dispatchKeys(page, [{ key: "PageUp", code: "PageUp" },
+      ...Array.from({ length: 3 }, () => ({ key: "PageUp", code: "PageUp", repeat: true }))]);
+    // Two Ctrl+Left, typed for real, turn it 20 degrees further.
     await press(page, "Control+ArrowLeft", 2);
     const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
-      crosshairAt(s, crosshairX(32), CROSSHAIR_Y) ||
-      `no crosshair at ${crosshairX(32)},${CROSSHAIR_Y}`);
-    assert.ok(!crosshairAt(turned, crosshairX(0), CROSSHAIR_Y), "the old crosshair stayed");
+      crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+      `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
+    assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
+    assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
 
     // Space switches the laser on: the lamp turns red; a few seconds of play pass.
     await press(page, " ");

@@ -76,7 +76,7 @@ EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h,
     s.ctx.fillStyle = "#000";
     s.ctx.fillRect(0, 0, s.canvas.width, s.canvas.height);
     s.ctx.imageSmoothingEnabled = true;
-    s.ctx.imageSmoothingQuality = "high";
+    s.ctx.imageSmoothingQuality = "medium";  // linear: bicubic would ring at the edges
     s.ctx.drawImage(source, x, y, w, h);
     if (Module.onScreen) Module.onScreen("shown", s.picture);
 });
