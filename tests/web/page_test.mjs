@@ -286,7 +286,9 @@ async function main() {
       gain: Module.kovraSpeaker.gain.gain.value,
       state: Module.kovraSpeaker.ctx.state,
     }));
-    assert.deepEqual(speaker.tones, [440, 0]);
+    // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
+    assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
+      i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
     assert.equal(speaker.hz, 440);
     assert.equal(speaker.gain, 0, "the tone still sounds");
     assert.equal(speaker.state, "running");
