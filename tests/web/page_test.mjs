@@ -3,14 +3,15 @@
 // warp), the panel's colours at its known places, the crosshair following the keys, quitting with
 // Q and the score screen's texts.
 //
-//   node page_test.mjs --page DIR --modules DIR --refs DIR [--chromium PATH]
+//   node page_test.mjs --page DIR --modules DIR --refs DIR --start HH:MM:SS.CC [--chromium PATH]
 //
 // DIR of --page is the built page (build-web/), --modules the node_modules folder that holds
-// playwright-core, --refs the runner's screens: title.pgm, question.pgm and score.pgm (a quit
-// without kills).
+// playwright-core, --refs the runner's screens for a game started at the time of day --start:
+// title.pgm, question.pgm, score.pgm (a quit without kills) and frames/N.pgm, the end of each of
+// the first frames of play without keys.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
@@ -23,9 +24,10 @@ const { values: opts } = parseArgs({
     modules: { type: "string" },
     refs: { type: "string" },
     chromium: { type: "string" },
+    start: { type: "string" },
   },
 });
-for (const name of ["page", "modules", "refs"]) {
+for (const name of ["page", "modules", "refs", "start"]) {
   if (!opts[name]) throw new Error(`--${name} is missing`);
 }
 const { chromium } = createRequire(resolve(opts.modules, "..", "package.json"))("playwright-core");
@@ -166,7 +168,13 @@ async function main() {
     title: readPgm(join(opts.refs, "title.pgm")),
     question: readPgm(join(opts.refs, "question.pgm")),
     score: readPgm(join(opts.refs, "score.pgm")),
+    frames: readdirSync(join(opts.refs, "frames")).filter((f) => f.endsWith(".pgm"))
+      .map((f) => ({ frame: parseInt(f, 10), screen: readPgm(join(opts.refs, "frames", f)) }))
+      .sort((a, b) => a.frame - b.frame),
   };
+  assert.ok(refs.frames.length > 0, "no frames from the runner");
+  const clock = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(opts.start);
+  assert.ok(clock, `--start ${opts.start} is not HH:MM:SS.CC`);
   const server = await serveFolder(opts.page);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
@@ -176,13 +184,14 @@ async function main() {
   });
   const problems = [];
   const outside = [];
-  // The game seeds its ships from the time of day, and K'frelish ships close enough heat the hull:
-  // a fixed clock gives a sector whose ships leave the freighter alive for some 190 frames (as
-  // the runner's --start 10:10:10.10 shows), far longer than this test plays.
+  // The game seeds its ships from the time of day. With the browser's clock held at the runner's
+  // start time the page plays the runner's game; the start time is one whose ships leave the
+  // freighter alive far longer than this test plays.
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
     timezoneId: "UTC" });
   const page = await context.newPage();
-  await page.clock.setFixedTime(new Date("2026-12-22T10:10:10.100Z"));
+  await page.clock.setFixedTime(new Date(
+    `2026-12-22T${clock[1]}:${clock[2]}:${clock[3]}.${clock[4]}0Z`));
   try {
     page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
     page.on("console", (m) => {
@@ -227,6 +236,17 @@ async function main() {
     const panel = await waitForScreen(page, "the cockpit", (s) =>
       (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
       `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
+    // Played without keys, every picture the page shows is the end of one of the runner's frames:
+    // the same ships from the same clock, moved and drawn the same, pixel for pixel.
+    for (let look = 0; look < 3; look++) {
+      const s = await screen(page);
+      const best = refs.frames.map((f) => ({ frame: f.frame, d: differences(s, f.screen) }))
+        .sort((a, b) => a.d.length - b.d.length)[0];
+      assert.equal(best.d.length, 0, `the page's play matches no frame of the runner's; the ` +
+        `nearest, frame ${best.frame}, differs at ${best.d.slice(0, 5).join(" ")}`);
+      await page.waitForTimeout(300);
+    }
+
     const known = [
       ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
       ["bottom bevel", 400, 160, 8],
