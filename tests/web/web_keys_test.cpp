@@ -1,10 +1,10 @@
 // The browser's key presses become the same keystrokes as on the desktop.
+#include "platform/web/web_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/web/web_keys.h"
 
 namespace {
 
@@ -20,8 +20,12 @@ WebKeyPress Press(const char* key, const char* code, bool ctrl = false, bool shi
     return WebKeyPress{key, code, ctrl, shift, alt, meta};
 }
 
-Keystroke C(int c) { return Keystroke::Char(static_cast<uint8_t>(c)); }
-Keystroke E(int s) { return Keystroke::Extended(static_cast<uint8_t>(s)); }
+Keystroke C(int c) {
+    return Keystroke::Char(static_cast<uint8_t>(c));
+}
+Keystroke E(int s) {
+    return Keystroke::Extended(static_cast<uint8_t>(s));
+}
 
 constexpr bool kCtrl = true, kShift = true, kAlt = true, kMeta = true;
 
