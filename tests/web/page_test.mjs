@@ -222,6 +222,20 @@ async function main() {
     assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
     assert.deepEqual(shown.colours, ["000000"]);
 
+    // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
+    // title stays.
+    await press(page, "Alt+Enter");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "screen", null,
+      { timeout: 5000 });
+    await page.waitForTimeout(300);
+    await waitForScreen(page, "the title in full screen", sameAs(refs.title));
+    const full = await shownColours(page, [[20, 340]]);
+    assert.equal(full.colours[0], "000000");
+    await press(page, "Alt+Enter");
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await page.waitForTimeout(300);
+    await waitForScreen(page, "the title after full screen", sameAs(refs.title));
+
     // Any key leaves the title; the briefing question is the runner's too. Declining it starts
     // the game.
     await press(page, "x");

@@ -97,7 +97,21 @@ TEST(WebKeys, PressesGiveTheDesktopKeystrokes) {
             EXPECT_EQ(r.keystroke->scan, k.keystroke->scan);
         }
         EXPECT_EQ(r.preventDefault, k.preventDefault);
+        EXPECT_FALSE(r.fullscreenToggle);
     }
+}
+
+TEST(WebKeys, AltEnterSwitchesFullScreenAndNeverReachesTheGame) {
+    for (const char* code : {"Enter", "NumpadEnter"}) {
+        SCOPED_TRACE(code);
+        const WebKeyResult r = TranslateWebKey(Press("Enter", code, false, false, kAlt));
+        EXPECT_TRUE(r.fullscreenToggle);
+        EXPECT_FALSE(r.keystroke.has_value());
+        EXPECT_TRUE(r.preventDefault);
+    }
+    // With Ctrl as well (how some systems report AltGr) it is no toggle.
+    const WebKeyResult altGr = TranslateWebKey(Press("Enter", "Enter", kCtrl, false, kAlt));
+    EXPECT_FALSE(altGr.fullscreenToggle);
 }
 
 }  // namespace

@@ -91,6 +91,19 @@ EM_JS(void, kovra_screen_close, (), {
     if (Module.onScreen) Module.onScreen("closed", s.picture);
 });
 
+// Alt+Enter: the canvas fills the screen, or leaves full screen. Called within the key press, so
+// the browser grants it.
+EM_JS(void, kovra_screen_toggle_fullscreen, (), {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+    } else if (s.canvas.requestFullscreen) {
+        s.canvas.requestFullscreen().catch(() => {});
+    }
+    s.resized = true;
+});
+
 // ---- The speaker -----------------------------------------------------------------------------
 // A square wave at a moderate volume through a mild low-pass. Browsers start sound only after a
 // gesture of the player's, so the audio graph is made at the first key press or click; tones
@@ -187,6 +200,9 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     press.alt = e->altKey != 0;
     press.meta = e->metaKey != 0;
     const WebKeyResult r = TranslateWebKey(press);
+    if (r.fullscreenToggle && e->repeat == 0) {
+        kovra_screen_toggle_fullscreen();
+    }
     if (r.keystroke) {
         backend->Keys().Push(*r.keystroke, e->repeat != 0);
     }

@@ -85,6 +85,13 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
     const bool altGr = p.ctrl && p.alt;
 
     if (!altGr) {
+        // Alt+Enter switches full screen, as on the desktop; the game never sees it.
+        if (p.key == "Enter" && p.alt) {
+            WebKeyResult r;
+            r.preventDefault = true;
+            r.fullscreenToggle = true;
+            return r;
+        }
         for (const NamedKey& n : kNavigation) {
             if (p.key == n.name) {
                 if (p.ctrl) {

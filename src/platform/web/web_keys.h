@@ -20,6 +20,7 @@ struct WebKeyPress {
 struct WebKeyResult {
     std::optional<Keystroke> keystroke;  // what the PC would have put in its buffer
     bool preventDefault = false;         // the page keeps the press from the browser
+    bool fullscreenToggle = false;       // Alt+Enter: the picture fills the screen, or stops
 };
 
 WebKeyResult TranslateWebKey(const WebKeyPress& press);
