@@ -14,7 +14,7 @@
   let state = "loading";
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
-  const page = { picture: null, tones: [], audio: "none", exitCode: null };
+  const page = { picture: null, tones: [], audio: "none", exitCode: null, firstPictureMs: null };
   window.kovraPage = page;
 
   function say(line, text, problem) {
@@ -52,10 +52,15 @@
     print: (text) => console.log(text),
     printErr: (text) => {
       console.warn(text);
-      if (text.startsWith("kovra:")) say(statusLine, text, true);
+      // The program's own message when it cannot go on.
+      if (text.startsWith("kovra:")) {
+        setState("failed");
+        say(statusLine, text, true);
+      }
     },
     onScreen: (what, picture) => {
       page.picture = picture;
+      if (what === "shown" && page.firstPictureMs === null) page.firstPictureMs = performance.now();
       if (what === "open") {
         setState("running");
         canvas.focus();

@@ -359,6 +359,18 @@ async function main() {
     await waitForScreen(silent, "the title without sound", sameAs(refs.title));
     await silent.close();
 
+    // A canvas that cannot draw: the program's own message stands on the page.
+    const blind = await browser.newPage();
+    await blind.addInitScript(() => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+    });
+    await blind.goto(url);
+    await blind.waitForFunction(() => document.body.dataset.state === "failed", null,
+      { timeout: 20000 });
+    assert.equal(await blind.textContent("#status"),
+      "kovra: cannot open the 640x350 graphics screen: the page has no canvas #screen that can draw");
+    await blind.close();
+
     // Without WebAssembly the page says so and loads nothing more.
     const old = await browser.newPage();
     await old.addInitScript(() => {
