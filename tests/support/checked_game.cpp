@@ -23,7 +23,6 @@ CheckedGameResult RunCheckedGame(const CheckedGameOptions& options) {
     backend.SetStartTime(options.startMs);
     backend.keepToneLog = false;
     StateChecker checker;
-    ScreenChecker screen;
     int waitsOutsidePlay = 0;
 
     backend.onKeystrokeRead = [&] { ++result.keystrokes; };
@@ -53,11 +52,10 @@ CheckedGameResult RunCheckedGame(const CheckedGameOptions& options) {
         } else if (event == FrameEvent::FrameEnds) {
             result.frames = frame;
             std::string f = checker.FrameEnds();
-            // Every frame after a warp is checked: that is when the traces the warp leaves are
-            // taken.
+            // Every frame after a warp is checked too: the warp repaints both windows.
             if (options.screenEvery != 0 &&
                 (game.scansCleared || frame % options.screenEvery == 0)) {
-                f += screen.Check();
+                f += CheckScreen();
             }
             if (!f.empty()) throw RuleBroken{at + "\n" + f};
         }

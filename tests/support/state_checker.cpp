@@ -1,13 +1,8 @@
 #include "support/state_checker.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 
-#include "cockpit/cockpit.h"
-#include "platform/graphics/graphics.h"
-#include "platform/graphics/raster.h"
 #include "support/scan_reference.h"
 
 namespace {
@@ -297,74 +292,8 @@ std::string StateChecker::FrameEnds() {
     return f.Text();
 }
 
-namespace {
-
-using Picture = std::vector<uint8_t>;  // a whole screen of colour indices
-
-// Draws on a blank screen, then puts the live screen and drawing state back.
-template <typename Draw>
-Picture DrawnAside(Draw draw) {
-    const Picture saved(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
-    const gfx::State savedState = gfx::state;
-    std::memset(gfx::screen, 0, sizeof gfx::screen);
-    draw();
-    const Picture drawn(ScreenPixels(), ScreenPixels() + kScreenWidth * kScreenHeight);
-    std::memcpy(gfx::screen, saved.data(), saved.size());
-    gfx::state = savedState;
-    return drawn;
-}
-
-const Picture& EmptyPanel() {
-    static const Picture panel = DrawnAside([] { DrawCockpitPanel(); });
-    return panel;
-}
-
-// The pixels the warp's repaint of the long-range disc covers, as the warp draws it.
-const Picture& WarpRepaint() {
-    static const Picture disc = DrawnAside([] {
-        SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
-        SetColor(15);
-        SetFillStyle(1, 15);
-        PieSlice(500, 250, 0, 360, 79);
-    });
-    return disc;
-}
-
-void XorTraces(const std::vector<std::pair<int, int>>& at, const std::vector<uint8_t>& colours) {
-    for (size_t i = 0; i < at.size(); ++i) gfx::screen[at[i].second][at[i].first] ^= colours[i];
-}
-
-}  // namespace
-
-std::string ScreenChecker::Check() {
-    if (game.scansCleared) {
-        // Just after a warp both windows hold nothing but what the repaint could not reach.
-        const Picture& empty = EmptyPanel();
-        const Picture& repaint = WarpRepaint();
-        const ScanWindow& w = kLongRangeWindow;
-        for (int y = w.y1; y <= w.y2; ++y) {
-            for (int x = w.x1; x <= w.x2; ++x) {
-                const size_t i = static_cast<size_t>(y) * kScreenWidth + x;
-                uint8_t kept = 0;
-                for (const Trace& t : traces_) {
-                    if (t.x == x && t.y == y) kept ^= t.xorColour;
-                }
-                const uint8_t d = static_cast<uint8_t>(ScreenPixel(x, y) ^ kept ^ empty[i]);
-                const bool reachable = std::abs(x - 500) <= 64 && std::abs(y - 250) <= 64;
-                if (d != 0 && repaint[i] == 0 && reachable) traces_.push_back({x, y, d});
-            }
-        }
-    }
-    std::vector<std::pair<int, int>> at;
-    std::vector<uint8_t> colours;
-    for (const Trace& t : traces_) {
-        at.emplace_back(t.x, t.y);
-        colours.push_back(t.xorColour);
-    }
-    XorTraces(at, colours);
+std::string CheckScreen() {
     std::string diff;
-    const bool same = ScansMatchState(&diff);
-    XorTraces(at, colours);
-    if (same) return "";
+    if (ScansMatchState(&diff)) return "";
     return diff.empty() ? "the scan windows differ from the state" : diff;
 }

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "world/game_state.h"
 
@@ -44,25 +43,5 @@ class StateChecker {
 std::string CheckStateRanges();
 
 // The scan windows on screen against a fresh drawing of what the state says is there, between
-// frames of play, for one game followed frame by frame.
-//
-// One trace is the game's own and is let through: the warp repaints the long-range disc with
-// radius 79, and a dot standing on the disc's outermost rows (a craft nearly ahead or behind at
-// about 770 to 800) lies outside that repaint; no later frame erases it. At the end of a frame
-// with a warp, pixels that differ from the empty panel outside the repainted disc and within a
-// dot's reach of the centre are taken as such a trace; everything drawn later is XOR, so from then
-// on the screen must equal the fresh drawing XOR the traces kept. Anything else is a fault.
-class ScreenChecker {
-  public:
-    void Reset() { traces_.clear(); }
-    // Empty when the windows match; otherwise a description of the differing pixels.
-    std::string Check();
-    size_t TracesKept() const { return traces_.size(); }
-
-  private:
-    struct Trace {
-        int x, y;
-        uint8_t xorColour;
-    };
-    std::vector<Trace> traces_;
-};
+// frames of play. Empty when they match, otherwise a description of the differing pixels.
+std::string CheckScreen();
