@@ -14,7 +14,7 @@
   let state = "loading";
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
-  const page = { picture: null, tones: [], audio: "none", exitCode: null, firstPictureMs: null };
+  const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null, firstPictureMs: null };
   window.kovraPage = page;
 
   function say(line, text, problem) {
@@ -77,8 +77,11 @@
         say(audioLine, "");
       }
     },
-    onTone: (hz) => {
-      if (page.tones.length < 1000) page.tones.push(hz);
+    onTone: (hz, at) => {
+      if (page.tones.length < 1000) {
+        page.tones.push(hz);
+        page.toneTimes.push(at);
+      }
     },
     onProgramEnd: (code) => {
       page.exitCode = code;

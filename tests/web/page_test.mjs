@@ -316,6 +316,7 @@ async function main() {
     await page.waitForTimeout(200);
     const speaker = await page.evaluate(() => ({
       tones: window.kovraPage.tones,
+      times: window.kovraPage.toneTimes,
       hz: Module.kovraSpeaker.osc.frequency.value,
       gain: Module.kovraSpeaker.gain.gain.value,
       state: Module.kovraSpeaker.ctx.state,
@@ -323,6 +324,14 @@ async function main() {
     // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
     assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
       i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
+    // Each flash's tone lasts its 40 ms on the sound's clock (the program's delay, give or take
+    // the browser's timer).
+    for (let i = 0; i + 1 < speaker.times.length; i += 2) {
+      const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
+      assert.ok(ms >= 39.9 && ms <= 60, `a tone of ${ms} ms`);
+    }
+    console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
+      (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
     assert.equal(speaker.hz, 440);
     assert.equal(speaker.gain, 0, "the tone still sounds");
     assert.equal(speaker.state, "running");

@@ -150,17 +150,28 @@ EM_JS(void, kovra_speaker_open, (), {
     }
 });
 
+// Each request is placed on the sound's clock by the moment it was made, so that a tone lasts
+// exactly as long as the program held it, whatever the size of the sound's blocks: the map from
+// the page's clock to the sound's is set, a little ahead, by a tone begun in silence and held
+// while the tone sounds.
 EM_JS(void, kovra_speaker_set, (int hz), {
     const sp = Module.kovraSpeaker;
     if (!sp || !sp.ctx) return;
-    const t = sp.ctx.currentTime;
+    const lead = 0.015;
+    const now = performance.now() / 1000;
+    const soundNow = sp.ctx.currentTime;
+    if (sp.offset === undefined || (hz > 0 && !sp.on) || now + sp.offset < soundNow) {
+        sp.offset = soundNow + lead - now;
+    }
+    const t = now + sp.offset;
     if (hz > 0) {
         sp.osc.frequency.setValueAtTime(hz, t);
         sp.gain.gain.setValueAtTime(0.12, t);
     } else {
         sp.gain.gain.setValueAtTime(0, t);
     }
-    if (Module.onTone) Module.onTone(hz);
+    sp.on = hz > 0;
+    if (Module.onTone) Module.onTone(hz, t);
 });
 
 // ---- The clock -------------------------------------------------------------------------------
