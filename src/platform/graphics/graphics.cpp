@@ -43,35 +43,50 @@ void Span(int x1, int x2, int y, uint8_t color) {
     ++version;
 }
 
-void CopyRow(int64_t x, int64_t y, const uint8_t* src, int n, int16_t op) {
-    const int64_t sy = y + state.vpY1;
-    if (n <= 0 || sy < state.clipY1 || sy > state.clipY2) {
+namespace {
+// One operation over n pixels; the operation is chosen once for the whole block, outside the loops.
+template <typename Combine>
+void CombineBlock(uint8_t* dst, const uint8_t* src, int64_t n, int64_t rows, int64_t srcStride,
+                  Combine combine) {
+    for (int64_t r = 0; r < rows; ++r, dst += kScreenWidth, src += srcStride) {
+        for (int64_t i = 0; i < n; ++i) dst[i] = combine(dst[i], src[i]) & 15;
+    }
+}
+}  // namespace
+
+void CopyBlock(int64_t x, int64_t y, const uint8_t* src, int w, int h, int16_t op) {
+    if (w <= 0 || h <= 0) {
         return;
     }
     const int64_t sx = x + state.vpX1;
-    const int64_t a = std::max<int64_t>(sx, state.clipX1);
-    const int64_t b = std::min<int64_t>(sx + n - 1, state.clipX2);
-    if (a > b) {
+    const int64_t sy = y + state.vpY1;
+    const int64_t left = std::max<int64_t>(sx, state.clipX1);
+    const int64_t right = std::min<int64_t>(sx + w - 1, state.clipX2);
+    const int64_t top = std::max<int64_t>(sy, state.clipY1);
+    const int64_t bottom = std::min<int64_t>(sy + h - 1, state.clipY2);
+    if (left > right || top > bottom) {
         return;
     }
-    uint8_t* dst = &screen[sy][a];
-    const uint8_t* from = src + (a - sx);
-    const int64_t count = b - a + 1;
+    uint8_t* dst = &screen[top][left];
+    const uint8_t* from = src + (top - sy) * w + (left - sx);
+    const int64_t n = right - left + 1;
+    const int64_t rows = bottom - top + 1;
     switch (op) {
         case kXorPut:
-            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] ^ from[i]) & 15;
+            CombineBlock(dst, from, n, rows, w, [](uint8_t d, uint8_t s) { return d ^ s; });
             break;
         case 2:  // OR
-            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] | from[i]) & 15;
+            CombineBlock(dst, from, n, rows, w, [](uint8_t d, uint8_t s) { return d | s; });
             break;
         case 3:  // AND
-            for (int64_t i = 0; i < count; ++i) dst[i] = (dst[i] & from[i]) & 15;
+            CombineBlock(dst, from, n, rows, w, [](uint8_t d, uint8_t s) { return d & s; });
             break;
         case 4:  // NOT: the inverse of the bitmap
-            for (int64_t i = 0; i < count; ++i) dst[i] = ~from[i] & 15;
+            CombineBlock(dst, from, n, rows, w,
+                         [](uint8_t, uint8_t s) { return static_cast<uint8_t>(~s); });
             break;
         default:  // copy
-            for (int64_t i = 0; i < count; ++i) dst[i] = from[i] & 15;
+            CombineBlock(dst, from, n, rows, w, [](uint8_t, uint8_t s) { return s; });
             break;
     }
     ++version;
@@ -260,13 +275,7 @@ void PutImage(int x, int y, const void* bitmap, int16_t op) {
     const auto* p = static_cast<const uint8_t*>(bitmap);
     const int w = (p[0] | (p[1] << 8)) + 1;
     const int h = (p[2] | (p[3] << 8)) + 1;
-    const gfx::ClipBox c = gfx::RelativeClip();
-    // Only the rows that can show are visited; CopyRow clips each one to the columns that can.
-    const int64_t first = std::max<int64_t>(0, c.y1 - static_cast<int64_t>(y));
-    const int64_t last = std::min<int64_t>(h - 1, c.y2 - static_cast<int64_t>(y));
-    for (int64_t row = first; row <= last; ++row) {
-        gfx::CopyRow(x, static_cast<int64_t>(y) + row, p + 4 + row * w, w, op);
-    }
+    gfx::CopyBlock(x, y, p + 4, w, h, op);
 }
 
 const uint8_t* ScreenPixels() {

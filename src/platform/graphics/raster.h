@@ -1,8 +1,8 @@
 // The graphics library's own state and its clipped plot and span routines, shared by the files of
 // the library. Not for game code.
 //
-// Every primitive ends in Plot, Span or CopyRow below: they are the only writers of the screen, the
-// only place that clips, and the only place that moves the screen's version on.
+// Every primitive ends in Plot, Span or CopyBlock below: they are the only writers of the screen,
+// the only place that clips, and the only place that moves the screen's version on.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +64,10 @@ inline void Span64(int64_t x1, int64_t x2, int64_t y, uint8_t color) {
          static_cast<int>(y), color);
 }
 
-// Combines n source pixels into row y from column x on (viewport-relative), clipped: op is one of
-// the PutImage operations (0 copy, 1 XOR, 2 OR, 3 AND, 4 copy of the inverse).
-void CopyRow(int64_t x, int64_t y, const uint8_t* src, int n, int16_t op);
+// Combines a block of w x h source pixels (row-major) into the screen with its top-left corner at
+// (x, y) (viewport-relative), clipped: op is one of the PutImage operations (0 copy, 1 XOR, 2 OR,
+// 3 AND, 4 copy of the inverse). The clip is worked out once for the whole block.
+void CopyBlock(int64_t x, int64_t y, const uint8_t* src, int w, int h, int16_t op);
 
 void ResetState();
 

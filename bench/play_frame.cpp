@@ -1,0 +1,178 @@
+// One whole frame of play, every step from the scan geometry to the key step, with its frame marks,
+// on the headless back end with no frame delay. Three typical states: a full triad about 100 units
+// out with the laser on one of its ships, the gate with the tanker flying in, and a location whose
+// triad is gone.
+//
+// Play moves on by itself (ships drift, the laser and hull heat, the tanker closes in), so each
+// benchmark puts the craft and the ship systems back to their starting values every few frames,
+// and keeps the laser's target from bursting, which would add a flash and end the state. The
+// display's memory of what is drawn (the Prev fields) is never put back, so the screen stays in
+// step with it and every erase falls where its mark is.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "cockpit/cockpit.h"
+#include "platform/backend.h"
+#include "platform/graphics/graphics.h"
+#include "platform/headless/headless_backend.h"
+#include "play/play.h"
+#include "shell/shell.h"
+#include "world/game_state.h"
+#include "world/world.h"
+
+namespace {
+
+HeadlessBackend backend;
+
+// What the main sequence does before play, then the start of play, with no frame delay.
+void StartPlay() {
+    InstallBackend(&backend);
+    game = GameState{};
+    StartGraphics();
+    RegisterFonts();
+    CreateSprites();
+    FillLocationNames();
+    DrawCockpitPanel();
+    game.frameDelay = 0;
+    StartOfPlay();
+}
+
+void PlaceShip(int s, int l, double x, double y, double z, double vx, double vy, double vz) {
+    game.shipX[s][l] = x;
+    game.shipY[s][l] = y;
+    game.shipZ[s][l] = z;
+    game.shipVelX[s][l] = vx;
+    game.shipVelY[s][l] = vy;
+    game.shipVelZ[s][l] = vz;
+}
+
+// The part of the state that play changes by itself, saved once and put back every few frames.
+struct Moving {
+    double shipX[kShips + 1][kLocations + 1], shipY[kShips + 1][kLocations + 1],
+        shipZ[kShips + 1][kLocations + 1];
+    double shipHeat[kShips + 1][kLocations + 1];
+    double laserTemp, hullTemp, contField, antiHydrogen, hydrogen;
+    double tankerX, tankerY, tankerZ, tankerTemp;
+    bool refuelRequested, tankerUsed;
+    int16_t lowFieldFrames;
+};
+
+Moving Save() {
+    Moving m{};
+    std::memcpy(m.shipX, game.shipX, sizeof m.shipX);
+    std::memcpy(m.shipY, game.shipY, sizeof m.shipY);
+    std::memcpy(m.shipZ, game.shipZ, sizeof m.shipZ);
+    std::memcpy(m.shipHeat, game.shipHeat, sizeof m.shipHeat);
+    m.laserTemp = game.laserTemp;
+    m.hullTemp = game.hullTemp;
+    m.contField = game.contField;
+    m.antiHydrogen = game.antiHydrogen;
+    m.hydrogen = game.hydrogen;
+    m.tankerX = game.tankerX;
+    m.tankerY = game.tankerY;
+    m.tankerZ = game.tankerZ;
+    m.tankerTemp = game.tankerTemp;
+    m.refuelRequested = game.refuelRequested;
+    m.tankerUsed = game.tankerUsed;
+    m.lowFieldFrames = game.lowFieldFrames;
+    return m;
+}
+
+void Restore(const Moving& m) {
+    std::memcpy(game.shipX, m.shipX, sizeof m.shipX);
+    std::memcpy(game.shipY, m.shipY, sizeof m.shipY);
+    std::memcpy(game.shipZ, m.shipZ, sizeof m.shipZ);
+    std::memcpy(game.shipHeat, m.shipHeat, sizeof m.shipHeat);
+    game.laserTemp = m.laserTemp;
+    game.hullTemp = m.hullTemp;
+    game.contField = m.contField;
+    game.antiHydrogen = m.antiHydrogen;
+    game.hydrogen = m.hydrogen;
+    game.tankerX = m.tankerX;
+    game.tankerY = m.tankerY;
+    game.tankerZ = m.tankerZ;
+    game.tankerTemp = m.tankerTemp;
+    game.refuelRequested = m.refuelRequested;
+    game.tankerUsed = m.tankerUsed;
+    game.lowFieldFrames = m.lowFieldFrames;
+}
+
+// Runs frames, putting the state back every `period` frames. The benchmark fails if anything the
+// state should not see happened: a burst, a refuel, the end of play, a warp.
+void RunFrames(benchmark::State& state, int period, int16_t location) {
+    const Moving start = Save();
+    const int16_t kills = game.killCount;
+    uint32_t versionBefore = ScreenVersion();
+    int n = 0;
+    for (auto _ : state) {
+        // The laser's heat on its target is taken away each frame: at this range it would burst
+        // the ship in four.
+        for (int s = 1; s <= kShips; ++s) game.shipHeat[s][location] = 0;
+        if (++n == period) {
+            n = 0;
+            Restore(start);
+        }
+        PlayFrame();
+    }
+    if (game.killCount != kills || game.playEnded || game.tankerUsed ||
+        game.currentLocation != location || ScreenVersion() == versionBefore) {
+        state.SkipWithError("play left the state being measured");
+    }
+    // What the last frame had to show and hit, so that the figures say what they measured.
+    int marks = 0, hits = 0;
+    for (int s = 1; s <= kShips; ++s) {
+        if (!game.shipPresent[s][location]) continue;
+        marks += game.shipSrsVisible[s][location] + game.shipLrsVisible[s][location];
+        hits += game.shipHeat[s][location] > 0;
+    }
+    if (location == kGate && game.tankerPresent) {
+        marks += game.tankerSrsVisible + game.tankerLrsVisible;
+    }
+    state.counters["scanMarks"] = marks;
+    state.counters["laserHits"] = hits;
+}
+
+void BM_PlayFrame_TriadAtRange100LaserOn(benchmark::State& state) {
+    StartPlay();
+    // Location 1's triad ahead, spread over the short-range scan, drifting; the laser on ship 1.
+    PlaceShip(1, 1, 100, 0, 0, -0.3, 0.2, 0.01);
+    PlaceShip(2, 1, 80, 60, 5, 0.2, -0.4, -0.02);
+    PlaceShip(3, 1, 90, -40, -10, -0.1, 0.5, 0.03);
+    game.laserOn = true;
+    RunFrames(state, 64, 1);
+}
+BENCHMARK(BM_PlayFrame_TriadAtRange100LaserOn);
+
+void BM_PlayFrame_GateTankerApproaching(benchmark::State& state) {
+    StartPlay();
+    // The freighter at the gate, its triad about, the tanker called from 150 units out: it closes
+    // in a tenth of the way each frame, and is put back before it comes within refuelling range.
+    game.currentLocation = kGate;
+    game.scansCleared = true;
+    PlaceShip(1, kGate, 60, 80, 3, 0.3, -0.2, 0.0);
+    PlaceShip(2, kGate, -90, 30, -4, -0.2, 0.1, 0.02);
+    PlaceShip(3, kGate, 20, -110, 8, 0.4, 0.4, -0.01);
+    game.tankerX = 120;
+    game.tankerY = -90;
+    game.tankerZ = 4;
+    game.refuelRequested = true;
+    RunFrames(state, 16, kGate);
+}
+BENCHMARK(BM_PlayFrame_GateTankerApproaching);
+
+void BM_PlayFrame_EmptyLocation(benchmark::State& state) {
+    StartPlay();
+    // Every triad of the sector is gone; only the crosshair and the gauges are left to draw.
+    for (int l = 1; l <= kLocations; ++l) {
+        for (int s = 1; s <= kShips; ++s) game.shipPresent[s][l] = false;
+        game.shipsLeft[l] = 0;
+    }
+    game.currentLocation = 2;
+    game.scansCleared = true;
+    RunFrames(state, 64, 2);
+}
+BENCHMARK(BM_PlayFrame_EmptyLocation);
+
+}  // namespace
