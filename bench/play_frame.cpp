@@ -136,8 +136,9 @@ void RunFrames(benchmark::State& state, int period, int16_t location) {
 
 void BM_PlayFrame_TriadAtRange100LaserOn(benchmark::State& state) {
     StartPlay();
-    // Location 1's triad ahead, spread over the short-range scan, drifting; the laser on ship 1.
-    PlaceShip(1, 1, 100, 0, 0, -0.3, 0.2, 0.01);
+    // Location 1's triad ahead, spread over the short-range scan, drifting; the laser on ship 1,
+    // which comes straight in and so stays under the crosshair.
+    PlaceShip(1, 1, 100, 0, 0, -0.3, 0, 0);
     PlaceShip(2, 1, 80, 60, 5, 0.2, -0.4, -0.02);
     PlaceShip(3, 1, 90, -40, -10, -0.1, 0.5, 0.03);
     game.laserOn = true;
