@@ -114,4 +114,52 @@ TEST(WebKeys, AltEnterSwitchesFullScreenAndNeverReachesTheGame) {
     EXPECT_FALSE(altGr.fullscreenToggle);
 }
 
+// A held key as the canvas hears it, and how many keystrokes reach the buffer.
+TEST(WebKeyboard, RepeatsOfHeldKeysOnlyAndNeverPiledUp) {
+    const WebKeyPress left = Press("ArrowLeft", "ArrowLeft");
+    const WebKeyPress up = Press("ArrowUp", "ArrowUp");
+
+    WebKeyboard kb;
+    // A repeat of a key never seen pressed (held before the canvas had the keyboard) gives
+    // nothing, though the page still keeps it from the browser.
+    EXPECT_TRUE(kb.Press(left, true).preventDefault);
+    EXPECT_EQ(kb.Buffer().Waiting(), 0u);
+
+    // Pressed, then repeated while its keystroke still waits: one keystroke.
+    kb.Press(left, false);
+    kb.Press(left, true);
+    kb.Press(left, true);
+    EXPECT_EQ(kb.Buffer().Waiting(), 1u);
+    // Another key's press is queued behind it.
+    kb.Press(up, false);
+    EXPECT_EQ(kb.Buffer().Waiting(), 2u);
+    // Once the game has read the arrow, its next repeat is queued again.
+    EXPECT_EQ(kb.Buffer().ReadByte(), 0);
+    EXPECT_EQ(kb.Buffer().ReadByte(), 75);
+    kb.Press(left, true);
+    EXPECT_EQ(kb.Buffer().Waiting(), 2u);
+
+    // Released, or released by focus loss: its repeats give nothing.
+    kb.Buffer().Clear();
+    kb.Release("ArrowLeft");
+    kb.Press(left, true);
+    kb.Press(up, true);
+    EXPECT_EQ(kb.Buffer().Waiting(), 1u);  // the up arrow is still held
+    kb.LoseFocus();
+    kb.Press(up, true);
+    EXPECT_EQ(kb.Buffer().Waiting(), 1u);
+}
+
+TEST(WebKeyboard, FifteenKeystrokesWaitAndTheSixteenthIsDropped) {
+    WebKeyboard kb;
+    for (int i = 0; i < 16; ++i) {
+        kb.Press(Press(i < 15 ? "a" : "b", i < 15 ? "KeyA" : "KeyB"), false);
+    }
+    ASSERT_EQ(kb.Buffer().Waiting(), 15u);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(kb.Buffer().ReadByte(), 'a');
+    }
+    EXPECT_FALSE(kb.Buffer().Available());
+}
+
 }  // namespace

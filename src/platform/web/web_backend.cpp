@@ -201,23 +201,34 @@ struct RgbaPalette {
     }
 };
 
+std::string_view Text(const char* field, size_t size) {
+    return std::string_view(field, strnlen(field, size));
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     auto* backend = static_cast<WebBackend*>(user);
     WebKeyPress press;
-    press.key = std::string_view(e->key, strnlen(e->key, sizeof e->key));
-    press.code = std::string_view(e->code, strnlen(e->code, sizeof e->code));
+    press.key = Text(e->key, sizeof e->key);
+    press.code = Text(e->code, sizeof e->code);
     press.ctrl = e->ctrlKey != 0;
     press.shift = e->shiftKey != 0;
     press.alt = e->altKey != 0;
     press.meta = e->metaKey != 0;
-    const WebKeyResult r = TranslateWebKey(press);
+    const WebKeyResult r = backend->Keyboard().Press(press, e->repeat != 0);
     if (r.fullscreenToggle && e->repeat == 0) {
         kovra_screen_toggle_fullscreen();
     }
-    if (r.keystroke) {
-        backend->Keys().Push(*r.keystroke, e->repeat != 0);
-    }
     return r.preventDefault ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
+    static_cast<WebBackend*>(user)->Keyboard().Release(Text(e->code, sizeof e->code));
+    return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebBackend*>(user)->Keyboard().LoseFocus();
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -238,6 +249,8 @@ bool WebBackend::OpenScreen(std::string& reason) {
     }
     open_ = true;
     emscripten_set_keydown_callback(canvas_.c_str(), this, EM_TRUE, OnKeyDown);
+    emscripten_set_keyup_callback(canvas_.c_str(), this, EM_TRUE, OnKeyUp);
+    emscripten_set_blur_callback(canvas_.c_str(), this, EM_TRUE, OnBlur);
     kovra_speaker_open();
     mustRedraw_ = true;
     lastYieldMs_ = emscripten_get_now();
@@ -251,6 +264,8 @@ void WebBackend::CloseScreen() {
     }
     kovra_speaker_set(0);
     emscripten_set_keydown_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
     kovra_screen_close();
     open_ = false;
 }
@@ -297,7 +312,7 @@ void WebBackend::Yield(double ms) {
 void WebBackend::WaitUntil(double deadlineMs, bool untilKey) {
     for (;;) {
         PresentIfDue();
-        if (untilKey && keys_.Available()) {
+        if (untilKey && keyboard_.Buffer().Available()) {
             return;
         }
         const double now = emscripten_get_now();
@@ -321,12 +336,12 @@ bool WebBackend::KeyAvailable() {
         PresentIfDue();
         Yield(0);
     }
-    return keys_.Available();
+    return keyboard_.Buffer().Available();
 }
 
 uint8_t WebBackend::ReadKeyByte() {
     WaitUntil(kForever, true);
-    return keys_.ReadByte();
+    return keyboard_.Buffer().ReadByte();
 }
 
 void WebBackend::ToneOn(int hz) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/sdl/key_buffer.h"
+#include "platform/web/web_keys.h"
 
 class WebBackend : public Backend {
   public:
@@ -26,7 +26,7 @@ class WebBackend : public Backend {
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
 
-    KeyBuffer& Keys() { return keys_; }
+    WebKeyboard& Keyboard() { return keyboard_; }
 
   private:
     bool Dirty() const;
@@ -37,7 +37,7 @@ class WebBackend : public Backend {
 
     std::string canvas_;
     bool open_ = false;
-    KeyBuffer keys_;
+    WebKeyboard keyboard_;
     uint32_t shownVersion_ = 0;
     bool mustRedraw_ = true;
     double lastPresentMs_ = -1e9;

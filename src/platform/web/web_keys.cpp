@@ -151,3 +151,33 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
     // Modifiers alone, dead keys and keys the PC lacks: nothing.
     return WebKeyResult{};
 }
+
+WebKeyResult WebKeyboard::Press(const WebKeyPress& press, bool repeat) {
+    const bool known = held_.find(press.code) != held_.end();
+    if (repeat && !known && !press.code.empty()) {
+        // Still kept from the browser when it is one of the game's keys.
+        WebKeyResult r = TranslateWebKey(press);
+        r.keystroke.reset();
+        r.fullscreenToggle = false;
+        return r;
+    }
+    if (!press.code.empty()) {
+        held_.emplace(press.code);
+    }
+    const WebKeyResult r = TranslateWebKey(press);
+    if (r.keystroke) {
+        buffer_.Push(*r.keystroke, repeat);
+    }
+    return r;
+}
+
+void WebKeyboard::Release(std::string_view code) {
+    const auto it = held_.find(code);
+    if (it != held_.end()) {
+        held_.erase(it);
+    }
+}
+
+void WebKeyboard::LoseFocus() {
+    held_.clear();
+}

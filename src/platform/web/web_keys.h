@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/sdl/key_buffer.h"
@@ -24,3 +26,20 @@ struct WebKeyResult {
 };
 
 WebKeyResult TranslateWebKey(const WebKeyPress& press);
+
+// The keyboard as the canvas hears it: presses fill the type-ahead buffer; a browser's repeat of
+// a held key is not queued while the same keystroke still waits, and a repeat of a key that was
+// released by focus loss (or never seen pressed) gives nothing.
+class WebKeyboard {
+  public:
+    // A keydown event; returns what the page does with it.
+    WebKeyResult Press(const WebKeyPress& press, bool repeat);
+    void Release(std::string_view code);  // a keyup event
+    void LoseFocus();                     // the canvas lost the keyboard
+
+    KeyBuffer& Buffer() { return buffer_; }
+
+  private:
+    KeyBuffer buffer_;
+    std::set<std::string, std::less<>> held_;
+};
