@@ -62,7 +62,7 @@ void CheckFinite(Faults& f) {
         for (int s = 1; s <= kShips; ++s)                                 \
             for (int l = 1; l <= kLocations; ++l)                         \
                 if (!std::isfinite(static_cast<double>(game.name[s][l]))) \
-                    f.Add(#name, Slot(s, l), " is ", game.name[s][l]);    \
+                    f.Add(#name, Slot{s, l}, " is ", game.name[s][l]);    \
     }
     KOVRA_SHIP_FIELDS(KOVRA_CHECK_SHIP)
 #undef KOVRA_CHECK_SHIP
