@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -305,7 +306,8 @@ void WebBackend::PresentIfDue() {
 
 void WebBackend::Yield(double ms) {
     // The browser runs its events (keys, resizing, sound) while the program sleeps.
-    emscripten_sleep(static_cast<unsigned>(std::max(0.0, ms)));
+    // Whole milliseconds, rounded up: a sleep ends at its deadline or just after, never short.
+    emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, ms))));
     lastYieldMs_ = emscripten_get_now();
 }
 
