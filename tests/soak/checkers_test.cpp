@@ -9,6 +9,7 @@
 #include "platform/graphics/graphics.h"
 #include "support/game_fixture.h"
 #include "support/state_checker.h"
+#include "world/world.h"
 
 namespace {
 
@@ -24,11 +25,12 @@ TEST_P(Checkers, FindAFaultMadeBetweenFrames) {
     StateChecker checker;
     ASSERT_EQ(checker.FrameStarts(), "");
     RunFrames(1);
-    ASSERT_EQ(checker.FrameEnds() + CheckScreen(), "");  // a sound frame passes
+    ASSERT_EQ(checker.FrameEnds() + CheckScreen() + CheckLocationLine(),
+              "");  // a sound frame passes
     ASSERT_EQ(checker.FrameStarts(), "");
     RunFrames(1);
     GetParam().make();
-    const std::string report = checker.FrameEnds() + CheckScreen();
+    const std::string report = checker.FrameEnds() + CheckScreen() + CheckLocationLine();
     EXPECT_NE(report.find(GetParam().reported), std::string::npos) << report;
 }
 
@@ -50,6 +52,8 @@ const Fault kFaults[] = {
      "(470, 250) expected 0 got 14"},
     {"a mark left on the short-range scan", [] { PutPixel(20, 140, 12); },
      "(20, 140) expected 0 got 12"},
+    {"the marker left under a location", [] { PutLocationMarker(3); },
+     "location line: (149, 317) expected 8 got"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Made, Checkers, ::testing::ValuesIn(kFaults),

@@ -55,7 +55,7 @@ CheckedGameResult RunCheckedGame(const CheckedGameOptions& options) {
             // Every frame after a warp is checked too: the warp repaints both windows.
             if (options.screenEvery != 0 &&
                 (game.scansCleared || frame % options.screenEvery == 0)) {
-                f += CheckScreen();
+                f += CheckScreen() + CheckLocationLine();
             }
             if (!f.empty()) throw RuleBroken{at + "\n" + f};
         }

@@ -1,9 +1,15 @@
 #include "support/state_checker.h"
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
+#include "cockpit/cockpit.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/raster.h"
 #include "support/scan_reference.h"
+#include "world/world.h"
 
 namespace {
 
@@ -296,4 +302,53 @@ std::string CheckScreen() {
     std::string diff;
     if (ScansMatchState(&diff)) return "";
     return diff.empty() ? "the scan windows differ from the state" : diff;
+}
+
+std::string CheckLocationLine() {
+    if (game.currentSector < 1 || game.currentSector > kSectors) return "";
+    // The rows of the line and the marker, compared left of the long-range scan's dots. The
+    // reference is drawn into these rows of the screen and the rows put back afterwards: the
+    // texts and the marker touch no others.
+    constexpr int kX2 = 430, kY1 = 306, kY2 = 319;
+    constexpr size_t kFrom = static_cast<size_t>(kY1) * kScreenWidth;
+    constexpr size_t kCount = static_cast<size_t>(kY2 - kY1 + 1) * kScreenWidth;
+    static std::vector<uint8_t> emptyRows;
+    const gfx::State liveState = gfx::state;
+    if (emptyRows.empty()) {
+        const std::vector<uint8_t> whole(ScreenPixels(),
+                                         ScreenPixels() + kScreenWidth * kScreenHeight);
+        std::memset(gfx::screen, 0, sizeof gfx::screen);
+        DrawCockpitPanel();
+        emptyRows.assign(ScreenPixels() + kFrom, ScreenPixels() + kFrom + kCount);
+        std::memcpy(gfx::screen, whole.data(), whole.size());
+        gfx::state = liveState;
+    }
+    uint8_t* rows = &gfx::screen[kY1][0];
+    const std::vector<uint8_t> live(rows, rows + kCount);
+    std::memcpy(rows, emptyRows.data(), kCount);
+    SetViewPort(0, 0, 639, 319, true);
+    SetTextStyle(0, 0, 1);
+    SetTextJustify(0, 2);
+    SetColor(15);
+    OutTextXY(5, 308, game.locationListLine[game.currentSector]);
+    if (game.currentLocation == kGate) OutTextXY(355, 308, game.gateWarpLine[game.currentSector]);
+    PutLocationMarker(game.currentLocation);
+    const std::vector<uint8_t> want(rows, rows + kCount);
+    std::memcpy(rows, live.data(), kCount);
+    gfx::state = liveState;
+
+    Faults f;
+    int differ = 0;
+    for (int y = kY1; y <= kY2; ++y) {
+        for (int x = 0; x <= kX2; ++x) {
+            const size_t i = static_cast<size_t>(y - kY1) * kScreenWidth + x;
+            if (want[i] == live[i]) continue;
+            if (++differ <= 4) {
+                f.Add("location line: (", x, ", ", y, ") expected ", int{want[i]}, " got ",
+                      int{live[i]});
+            }
+        }
+    }
+    if (differ > 4) f.Add("location line: ", differ, " pixels differ in all");
+    return f.Text();
 }

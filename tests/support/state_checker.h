@@ -45,3 +45,9 @@ std::string CheckStateRanges();
 // The scan windows on screen against a fresh drawing of what the state says is there, between
 // frames of play. Empty when they match, otherwise a description of the differing pixels.
 std::string CheckScreen();
+
+// The location line under the scans against a fresh drawing: the current sector's list of
+// locations, the gate's entry while the freighter is at the gate, and the marker under the current
+// location, on the empty panel; nothing left of earlier sectors or locations. Empty when they
+// match.
+std::string CheckLocationLine();
