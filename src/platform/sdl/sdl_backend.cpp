@@ -51,6 +51,9 @@ struct SdlBackend::Impl {
     SdlSpeaker speaker;
 
     uint32_t shownVersion = 0;
+    // Time spent showing pictures since the last delay or key wait: on the adapter a picture cost
+    // nothing to show, so the next frame delay gives this time back (see DelayMs).
+    Clock::duration presentingSinceDelay{};
     bool mustRedraw = true;
     Clock::time_point lastPresent{};
     uint64_t presents = 0;
@@ -168,8 +171,10 @@ void SdlBackend::Impl::ReadRefresh() {
 }
 
 void SdlBackend::Impl::PresentIfDue() {
-    if (Dirty() && Clock::now() >= lastPresent + refresh) {
+    const Clock::time_point now = Clock::now();
+    if (Dirty() && now >= lastPresent + refresh) {
         Present();
+        presentingSinceDelay += Clock::now() - now;
     }
 }
 
@@ -349,6 +354,7 @@ bool SdlBackend::KeyAvailable() {
 
 uint8_t SdlBackend::ReadKeyByte() {
     impl_->WaitUntil(kForever, true);
+    impl_->presentingSinceDelay = {};  // pictures shown while waiting were the wait's own time
     return impl_->keyboard.Buffer().ReadByte();
 }
 
@@ -364,7 +370,12 @@ void SdlBackend::DelayMs(int ms) {
     if (ms <= 0) {
         return;
     }
-    impl_->WaitUntil(Clock::now() + std::chrono::milliseconds(ms), false);
+    // The picture shown while the frame polled the keyboard took time the frame would not take on
+    // the adapter: the delay is shortened by it, so that a frame lasts its work and its delay.
+    const Clock::duration wanted = std::chrono::milliseconds(ms);
+    const Clock::duration given = std::min(impl_->presentingSinceDelay, wanted);
+    impl_->WaitUntil(Clock::now() + (wanted - given), false);
+    impl_->presentingSinceDelay = {};
 }
 
 TimeOfDayValue SdlBackend::TimeOfDay() {
