@@ -34,7 +34,7 @@ void TypeRandomKeystroke(HeadlessBackend& b, std::mt19937_64& rng) {
 
 struct SoakTotals {
     uint64_t frames = 0, keystrokes = 0, games = 0;
-    uint64_t quits = 0, deaths = 0, wins = 0, stoppedByLimit = 0;
+    uint64_t quits = 0, deaths = 0, wins = 0, stoppedByLimit = 0, gatesPassed = 0;
 };
 
 }  // namespace
@@ -76,13 +76,15 @@ TEST(Soak, AMillionFramesOfRandomKeysKeepEveryRuleAndTheScansClean) {
         if (g.stoppedByLimit) ++totals.stoppedByLimit;
         if (game.playerKilled) ++totals.deaths;
         if (game.gameWon) ++totals.wins;
+        totals.gatesPassed += static_cast<uint64_t>(game.currentSector - 1);
         if (!game.playerKilled && !game.gameWon) ++totals.quits;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf(
         "soak: %llu games (seeds 1..%llu), %llu frames, %llu keystrokes, %.1f s; "
-        "%llu quit (%llu at the frame limit), %llu died, %llu passed the tenth gate\n",
+        "%llu quit (%llu at the frame limit), %llu died, %llu passed the tenth gate; "
+        "%llu gates passed in all\n",
         static_cast<unsigned long long>(totals.games),
         static_cast<unsigned long long>(totals.games),
         static_cast<unsigned long long>(totals.frames),
@@ -90,8 +92,11 @@ TEST(Soak, AMillionFramesOfRandomKeysKeepEveryRuleAndTheScansClean) {
         static_cast<unsigned long long>(totals.quits),
         static_cast<unsigned long long>(totals.stoppedByLimit),
         static_cast<unsigned long long>(totals.deaths),
-        static_cast<unsigned long long>(totals.wins));
-    // Random keys reach both the quitting and the death ending.
+        static_cast<unsigned long long>(totals.wins),
+        static_cast<unsigned long long>(totals.gatesPassed));
+    // Random keys reach both the quitting and the death ending, and take freighters through gates
+    // into new sectors.
     EXPECT_GT(totals.quits, 0u);
     EXPECT_GT(totals.deaths, 0u);
+    EXPECT_GT(totals.gatesPassed, 0u);
 }
