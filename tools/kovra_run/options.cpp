@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "platform/headless/key_script.h"
+
 namespace {
 
 bool Digits(const std::string& s, size_t from, size_t n) {
@@ -16,25 +18,6 @@ bool Digits(const std::string& s, size_t from, size_t n) {
 
 int Two(const std::string& s, size_t from) {
     return (s[from] - '0') * 10 + (s[from + 1] - '0');
-}
-
-// A decimal count of digits only, up to max.
-bool Count(const std::string& s, uint64_t max, uint64_t& value) {
-    if (s.empty() || s.size() > 12) {
-        return false;
-    }
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > max) {
-        return false;
-    }
-    value = v;
-    return true;
 }
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -71,7 +54,7 @@ bool ParseShot(const std::string& v, ShotRequest& shot, std::string& error) {
         const size_t colon = v.find(':', from);
         const std::string number =
             colon == std::string::npos ? v.substr(from) : v.substr(from, colon - from);
-        if (!Count(number, 0x7FFFFFFF, n) || n == 0) {
+        if (!ParseDecimal(number, 0x7FFFFFFF, n) || n == 0) {
             error = "bad --shot '" + v + "': " + (frame ? "frame:N" : "wait:K") +
                     " needs a number from 1";
             return false;
@@ -177,7 +160,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             if (!once(seenMax)) {
                 return false;
             }
-            if (!Count(v, 0x7FFFFFFF, n)) {
+            if (!ParseDecimal(v, 0x7FFFFFFF, n)) {
                 error = "bad --max-frames '" + v + "': a number of frames 0..2147483647";
                 return false;
             }

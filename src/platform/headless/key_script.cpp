@@ -23,25 +23,6 @@ constexpr NamedKey kNamedKeys[] = {
 constexpr uint32_t kMaxRepeat = 1000000;
 constexpr uint64_t kMaxFrame = 0x7FFFFFFF;
 
-// A decimal number of digits only; false when empty, not digits, or above max.
-bool ParseNumber(std::string_view s, uint64_t max, uint64_t& value) {
-    if (s.empty() || s.size() > 12) {
-        return false;
-    }
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > max) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -62,7 +43,7 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
         const size_t colon = rest.find(':');
         uint64_t frame = 0;
         if (colon == std::string_view::npos ||
-            !ParseNumber(rest.substr(1, colon - 1), kMaxFrame, frame)) {
+            !ParseDecimal(rest.substr(1, colon - 1), kMaxFrame, frame)) {
             why = "malformed @N: prefix in " + Quoted(token) + " (N is a frame number 0.." +
                   std::to_string(kMaxFrame) + ")";
             return false;
@@ -79,7 +60,7 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
         const size_t star = rest.rfind('*');
         if (star != std::string_view::npos && star > 0) {
             uint64_t count = 0;
-            if (!ParseNumber(rest.substr(star + 1), kMaxRepeat, count) || count == 0) {
+            if (!ParseDecimal(rest.substr(star + 1), kMaxRepeat, count) || count == 0) {
                 why = "malformed *K suffix in " + Quoted(token) + " (K is a count 1.." +
                       std::to_string(kMaxRepeat) + ")";
                 return false;
@@ -105,7 +86,7 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
     const bool isByte = rest.substr(0, 5) == "byte:";
     if (isByte || rest.substr(0, 5) == "scan:") {
         uint64_t v = 0;
-        const bool ok = ParseNumber(rest.substr(5), 255, v) && (!isByte || v >= 1);
+        const bool ok = ParseDecimal(rest.substr(5), 255, v) && (!isByte || v >= 1);
         if (!ok) {
             why = std::string(isByte ? "byte:N needs N in 1..255" : "scan:N needs N in 0..255") +
                   ", not " + Quoted(token);
@@ -121,6 +102,25 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
 }
 
 }  // namespace
+
+// A decimal number of digits only; false when empty, not digits, or above max.
+bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value) {
+    if (s.empty() || s.size() > 12) {
+        return false;
+    }
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > max) {
+        return false;
+    }
+    value = v;
+    return true;
+}
 
 bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
     keys.clear();

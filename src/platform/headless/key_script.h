@@ -43,6 +43,9 @@ struct ScriptKey {
 // Parses a whole script. On a bad token returns false with a message naming the token and its line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error);
 
+// A decimal number of digits only, at most max; false when empty, not all digits, or above max.
+bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value);
+
 // Types a parsed script into a headless back end, following the program's waits and frames.
 class ScriptedKeyboard {
   public:
