@@ -74,7 +74,11 @@ for i in $(seq "$runs"); do
     awk -v t="$((after - before))" -v hz="$ticks" 'BEGIN {printf "%.1f\n", 100 * t / hz / 3}' >>"$work/cpu_pct"
     # Then into play (a key for the title, N for the briefing's question): the CPU of the frames
     # with their calibrated delay, and the memory with the cockpit shown.
-    window=$(xdotool search --name '^Kovra$' | head -1)
+    window=$(xdotool search --name '^Kovra$' | head -1) || true
+    if [ -z "$window" ]; then
+        echo "desktop: the game's window was not found" >&2
+        exit 2
+    fi
     xdotool windowfocus --sync "$window" key --window "$window" x
     sleep 0.3
     xdotool key --window "$window" n

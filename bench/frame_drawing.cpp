@@ -49,8 +49,9 @@ BENCHMARK_CAPTURE(BM_PutImageXor, HorizontalTick, &GameState::horizontalTickImag
 BENCHMARK_CAPTURE(BM_PutImageXor, VerticalTick, &GameState::verticalTickImage);
 BENCHMARK_CAPTURE(BM_PutImageXor, GaugePointer, &GameState::gaugePointerImage);
 
-// The ship-systems update with every pointer moving in every call (the worst a frame can do: ten
-// XOR puts of the pointer, the LiqOxy gauge's included), and with none moving.
+// The ship-systems update with every pointer moving in every call (the worst a frame can do: six
+// pointers, the LiqOxy gauge's included, each erased and drawn again, twelve XOR puts), and with
+// none moving.
 void BM_GaugePointers(benchmark::State& state) {
     const bool moving = state.range(0) != 0;
     StartScreen();
