@@ -17,6 +17,7 @@
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "play/play.h"
+#include "sdl/sdl_events.h"
 #include "support/state_checker.h"
 #include "world/game_state.h"
 #include "world/world.h"
@@ -35,26 +36,6 @@ class DesktopKeysBackend : public HeadlessBackend {
         }
     }
 };
-
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod, bool repeat) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
-SDL_Event TextEvent(const std::string& utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.type = SDL_TEXTINPUT;
-    utf8.copy(e.text.text, sizeof e.text.text - 1);
-    return e;
-}
 
 std::string Utf8(char32_t c) {
     std::string s;

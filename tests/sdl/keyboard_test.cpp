@@ -7,35 +7,16 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/services.h"
+#include "sdl/sdl_events.h"
 
 namespace {
 
-SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint16 mod, bool repeat) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
 SDL_Event Down(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    return Key(SDL_KEYDOWN, sym, sc, mod, repeat);
+    return KeyEvent(SDL_KEYDOWN, sym, sc, mod, repeat);
 }
 
 SDL_Event Up(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
-    return Key(SDL_KEYUP, sym, sc, mod, false);
-}
-
-SDL_Event Text(const std::string& utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.type = SDL_TEXTINPUT;
-    utf8.copy(e.text.text, sizeof e.text.text - 1);
-    return e;
+    return KeyEvent(SDL_KEYUP, sym, sc, mod, false);
 }
 
 SDL_Event FocusLost() {
@@ -51,7 +32,7 @@ std::vector<SDL_Event> Press(SDL_Keycode sym, SDL_Scancode sc, Uint16 mod = KMOD
                              const std::string& text = "") {
     std::vector<SDL_Event> events{Down(sym, sc, mod)};
     if (!text.empty()) {
-        events.push_back(Text(text));
+        events.push_back(TextEvent(text));
     }
     events.push_back(Up(sym, sc, mod));
     return events;
@@ -139,7 +120,7 @@ std::vector<KeyCase> KeyCases() {
          Press(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, numLock, ","),
          {','}},
         {"keypad arrow settled by the next press",
-         {Down(SDLK_KP_4, SDL_SCANCODE_KP_4), Down(SDLK_b, SDL_SCANCODE_B), Text("b")},
+         {Down(SDLK_KP_4, SDL_SCANCODE_KP_4), Down(SDLK_b, SDL_SCANCODE_B), TextEvent("b")},
          {0, 75, 'b'}},
         {"keypad plus", Press(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE, "+"), {'+'}},
         {"keypad minus", Press(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, numLock, "-"), {'-'}},
@@ -199,9 +180,9 @@ TEST(SdlKeyboardRepeat, ARepeatWaitsUntilTheSameKeystrokeIsRead) {
     EXPECT_EQ(Drain(k), (std::vector<uint8_t>{0, 77}));
     // A character key repeats through its text the same way.
     k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A));
-    k.HandleEvent(Text("a"));
+    k.HandleEvent(TextEvent("a"));
     k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true));
-    k.HandleEvent(Text("a"));
+    k.HandleEvent(TextEvent("a"));
     EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'a'}));
     // Fresh presses are never held back, even of a keystroke that waits.
     Feed(k, Press(SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, "z"));
@@ -215,14 +196,14 @@ TEST(SdlKeyboardRepeat, FocusLossReleasesHeldKeys) {
         SdlKeyboard k;
         k.HandleEvent(Down(SDLK_UP, SDL_SCANCODE_UP));
         k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A));
-        k.HandleEvent(Text("a"));
+        k.HandleEvent(TextEvent("a"));
         Drain(k);
         if (focusLost) {
             k.HandleEvent(FocusLost());
         }
         k.HandleEvent(Down(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, true));
         k.HandleEvent(Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true));
-        k.HandleEvent(Text("a"));
+        k.HandleEvent(TextEvent("a"));
         const std::vector<uint8_t> expected =
             focusLost ? std::vector<uint8_t>{} : std::vector<uint8_t>{0, 72, 'a'};
         EXPECT_EQ(Drain(k), expected);
@@ -315,7 +296,7 @@ TEST(Cp437, TypedTextBecomesCodePage437) {
         SCOPED_TRACE(c.utf8);
         SdlKeyboard k;
         k.HandleEvent(Down(SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN));
-        k.HandleEvent(Text(c.utf8));
+        k.HandleEvent(TextEvent(c.utf8));
         EXPECT_EQ(Drain(k), c.codes);
     }
 }

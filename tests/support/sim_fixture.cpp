@@ -6,22 +6,11 @@
 #include "world/world.h"
 
 void ResetSimGame() {
+    // A fresh game as the start of play makes it, with no ships and no tanker.
     game = GameState{};
     game.currentSector = 1;
     game.currentLocation = 1;
-    game.laserUsable = true;
-    game.laserTemp = 20;
-    game.hullTemp = 20;
-    game.antiHydrogen = 115;
-    game.hydrogen = 115;
-    game.contField = 115;
-    game.crosshairPrevX = 10000;
-    game.crosshairPrevY = 10000;
-    game.laserTempMarkPrev = 10000;
-    game.hullTempMarkPrev = 10000;
-    game.antiHydrogenMarkPrev = 10000;
-    game.hydrogenMarkPrev = 10000;
-    game.contFieldMarkPrev = 10000;
+    SetUpGame();
     game.tankerPresent = false;
 
     SetGraphMode(kMode640x350);
