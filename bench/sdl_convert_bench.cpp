@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
-#include "platform/sdl/screen_view.h"
+#include "platform/window/screen_view.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "runner.h"
 #include "runner_files.h"
+#include "platform/graphics/palette.h"
 #include "screenshot.h"
 #include "world/game_state.h"
 

@@ -14,7 +14,7 @@
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/cp437.h"
+#include "platform/window/cp437.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "play/play.h"
 #include "sdl/sdl_events.h"

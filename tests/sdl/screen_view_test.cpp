@@ -1,18 +1,19 @@
 // The picture's colours and its place in the window.
-#include "platform/sdl/screen_view.h"
+#include "platform/window/screen_view.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/palette.h"
 
 TEST(ScreenView, ThePaletteIsTheAdaptersSixteenColours) {
     const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(kPalette[i], 0xFF000000u | expected[i]) << "colour " << i;
+        EXPECT_EQ(kPalette[i], expected[i]) << "colour " << i;
     }
 }
 
@@ -31,7 +32,8 @@ TEST(ScreenView, ConversionGivesEveryPixelItsColourAndKeepsToItsRows) {
         for (int x = 0; x < kPitch; ++x) {
             const uint32_t got = out[static_cast<size_t>(y) * kPitch + x];
             const uint32_t want =
-                x < kScreenWidth ? kPalette[indexed[y * kScreenWidth + x]] : kUntouched;
+                x < kScreenWidth ? 0xFF000000u | kPalette[indexed[y * kScreenWidth + x]]
+                                  : kUntouched;
             ASSERT_EQ(got, want) << "at " << x << "," << y;
         }
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_speaker.h"
-#include "platform/sdl/tone_renderer.h"
+#include "platform/window/tone_renderer.h"
 
 namespace {
 

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
-#include "platform/sdl/screen_view.h"
+#include "platform/graphics/palette.h"
+#include "platform/window/screen_view.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
 #include "sdl/x_session.h"
@@ -44,7 +45,7 @@ Rect PictureRect(int w, int h) {
 }
 
 uint32_t Rgb(int colour) {
-    return kPalette[colour] & 0xFFFFFF;
+    return kPalette[colour];
 }
 
 bool Near(uint32_t a, uint32_t b) {

@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/palette.h"
 
 namespace {
-
-constexpr uint8_t kPalette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 uint32_t Crc(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
     static const std::array<uint32_t, 256> table = [] {
@@ -54,7 +48,10 @@ bool SaveIndexedPng(const std::string& path, const uint8_t* pixels, int width, i
     header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, indexed colour
     Chunk(png, "IHDR", header);
     std::vector<uint8_t> palette;
-    for (const auto& c : kPalette) palette.insert(palette.end(), c, c + 3);
+    for (const uint32_t c : kPalette) {
+        palette.insert(palette.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                       static_cast<uint8_t>(c)});
+    }
     Chunk(png, "PLTE", palette);
 
     // The image data as a zlib stream of stored blocks: one filter byte and a row per line.

@@ -1,14 +1,11 @@
 #include "screenshot.h"
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/palette.h"
 
 #ifdef KOVRA_HAVE_PNG
 #include <png.h>
 #endif
-
-const uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 bool WritePgm(std::FILE* f, const uint8_t* pixels) {
     // Plain PGM keeps its lines under 70 characters: 20 values a line.

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// The 16 colours of the adapter, as 0xRRGGBB.
-extern const uint32_t kPalette[16];
-
 // Write the screen to an open file; false when the file could not be written.
 bool WritePgm(std::FILE* f, const uint8_t* pixels);
 bool WritePng(std::FILE* f, const uint8_t* pixels);

@@ -13,7 +13,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/sdl/quiet_stderr.h"
-#include "platform/sdl/screen_view.h"
+#include "platform/window/screen_view.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_speaker.h"
 

@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_keyboard.h"
 
-#include "platform/sdl/cp437.h"
+#include "platform/window/cp437.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <bitset>
 #include <optional>
 
-#include "platform/sdl/key_buffer.h"
+#include "platform/window/key_buffer.h"
 
 class SdlKeyboard {
   public:

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/sdl/tone_renderer.h"
+#include "platform/window/tone_renderer.h"
 
 class SdlSpeaker {
   public:

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
-#include "platform/sdl/screen_view.h"
+#include "platform/graphics/palette.h"
+#include "platform/window/screen_view.h"
 #include "platform/web/web_keys.h"
 
 // ---- The canvas ------------------------------------------------------------------------------

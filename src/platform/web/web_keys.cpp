@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/cp437.h"
+#include "platform/window/cp437.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/key_buffer.h"
+#include "platform/window/key_buffer.h"
 
 struct WebKeyPress {
     std::string_view key;   // KeyboardEvent.key: the character typed, or the key's name

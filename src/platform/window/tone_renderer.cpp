@@ -1,4 +1,4 @@
-#include "platform/sdl/tone_renderer.h"
+#include "platform/window/tone_renderer.h"
 
 #include <algorithm>
 #include <cmath>

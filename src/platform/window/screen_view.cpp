@@ -1,15 +1,12 @@
-#include "platform/sdl/screen_view.h"
+#include "platform/window/screen_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "platform/graphics/graphics.h"
-
-const std::array<uint32_t, 16> kPalette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
+#include "platform/graphics/palette.h"
 
 namespace {
 // Two neighbouring pixels at once: the pair's indices (the first in the low nibble) to their
@@ -18,7 +15,8 @@ struct PairTable {
     std::array<uint64_t, 256> pairs;
     PairTable() {
         for (int i = 0; i < 256; ++i) {
-            const uint32_t two[2] = {kPalette[i & 15], kPalette[(i >> 4) & 15]};
+            const uint32_t two[2] = {0xFF000000u | kPalette[i & 15],
+                                     0xFF000000u | kPalette[(i >> 4) & 15]};
             std::memcpy(&pairs[i], two, sizeof two);
         }
     }

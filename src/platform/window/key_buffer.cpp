@@ -1,4 +1,4 @@
-#include "platform/sdl/key_buffer.h"
+#include "platform/window/key_buffer.h"
 
 bool KeyBuffer::Contains(Keystroke k) const {
     for (size_t i = 0; i < count_; ++i) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/cp437.h"
+#include "platform/window/cp437.h"
 
 #include <array>
 

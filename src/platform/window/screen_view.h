@@ -2,11 +2,7 @@
 // knows about SDL.
 #pragma once
 
-#include <array>
 #include <cstdint>
-
-// The adapter's sixteen colours as 0xAARRGGBB.
-extern const std::array<uint32_t, 16> kPalette;
 
 // Converts the whole indexed screen (row-major, 640 x 350 colour indices) to 0xAARRGGBB pixels;
 // `pitch` is the distance between output rows in pixels.
