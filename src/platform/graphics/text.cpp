@@ -22,6 +22,7 @@
 #include "platform/fonts/registration.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/raster.h"
+#include "platform/graphics/stroke_glyphs.h"
 
 namespace {
 
@@ -100,32 +101,6 @@ bool BoxMissesView(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     return x2 < 0 || y2 < 0 || x1 >= ViewWidth() || y1 >= ViewHeight();
 }
 
-// A one-pixel line, clipped to the viewport. Text segments are short (the size is at most 10), so
-// a segment that reaches into the viewport is stepped through whole.
-void StrokeLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t color) {
-    if (BoxMissesView(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
-        return;
-    }
-    const int64_t dx = std::llabs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int64_t dy = -std::llabs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int64_t err = dx + dy;
-    for (;;) {
-        if (x1 >= 0 && y1 >= 0 && x1 < ViewWidth() && y1 < ViewHeight()) {
-            gfx::Plot(static_cast<int>(x1), static_cast<int>(y1), color);
-        }
-        if (x1 == x2 && y1 == y2) break;
-        const int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
-
 void DrawBitmapText(int64_t left, int64_t top, int size, std::string_view text, uint8_t color) {
     const int64_t cell = 8 * size;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -155,27 +130,15 @@ void DrawStrokeText(const Face& face, int64_t left, int64_t baseline, std::strin
     const fonts::StrokeFont& font = *face.stroke;
     int64_t pen = left;
     for (const char c : text) {
-        const fonts::StrokeGlyph& g = fonts::StrokeGlyphFor(font, static_cast<uint8_t>(c));
-        bool penDown = false;
-        int64_t lastX = 0, lastY = 0;
-        for (int i = 0; i < g.count; ++i) {
-            const int8_t* p = font.points[g.first + i];
-            if (p[0] == fonts::kPenUp) {
-                penDown = false;
-                continue;
+        const auto code = static_cast<uint8_t>(c);
+        for (const gfx::GlyphPixel p :
+             gfx::StrokeGlyphPixels(font, face.size, face.xScale, face.yScale, code)) {
+            const int64_t x = pen + p.x, y = baseline + p.y;
+            if (x >= 0 && y >= 0 && x < ViewWidth() && y < ViewHeight()) {
+                gfx::Plot(static_cast<int>(x), static_cast<int>(y), color);
             }
-            const int64_t x = pen + std::llrint((p[0] - g.left) * face.xScale);
-            const int64_t y = baseline + std::llrint((p[1] - fonts::kBaselineY) * face.yScale);
-            if (penDown) {
-                StrokeLine(lastX, lastY, x, y, color);
-            } else if (i + 1 == g.count || font.points[g.first + i + 1][0] == fonts::kPenUp) {
-                StrokeLine(x, y, x, y, color);  // a lone point is a dot
-            }
-            lastX = x;
-            lastY = y;
-            penDown = true;
         }
-        pen += Advance(face, g);
+        pen += Advance(face, fonts::StrokeGlyphFor(font, code));
     }
 }
 
