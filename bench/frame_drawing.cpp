@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cockpit/cockpit.h"
+#include "cockpit/cockpit_layout.h"
 #include "platform/backend.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
@@ -29,7 +30,7 @@ void StartScreen() {
 void BM_PutImageXor(benchmark::State& state, Bitmap GameState::*image) {
     StartScreen();
     DrawCockpitPanel();
-    SetViewPort(13, 13, 623, 149, true);
+    UseWindow(kShortRangeWindow);
     const uint8_t* bitmap = (game.*image).data();
     int x = 0, y = 0;
     for (auto _ : state) {
@@ -82,16 +83,16 @@ BENCHMARK(BM_GaugePointers)->ArgName("moving")->Arg(1)->Arg(0);
 
 // The warp blanks the short-range window with ClearViewPort; the long-range window's square
 // (inside it the disc) is cleared the same way by anyone who blanks it whole.
-void BM_ClearViewPort(benchmark::State& state, int x1, int y1, int x2, int y2) {
+void BM_ClearViewPort(benchmark::State& state, ScreenRect window) {
     StartScreen();
-    SetViewPort(x1, y1, x2, y2, true);
+    UseWindow(window);
     for (auto _ : state) {
         ClearViewPort();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_ClearViewPort, ShortRangeScan, 13, 13, 623, 149);
-BENCHMARK_CAPTURE(BM_ClearViewPort, LongRangeScan, 421, 171, 579, 329);
+BENCHMARK_CAPTURE(BM_ClearViewPort, ShortRangeScan, kShortRangeWindow);
+BENCHMARK_CAPTURE(BM_ClearViewPort, LongRangeScan, kLongRangeWindow);
 
 // The briefing as the player sees it: the question, then the page (white ground, emblem, the
 // sixteen lines of the broadcast in the small stroked font), left with Esc; and the same followed

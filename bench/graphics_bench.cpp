@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "cockpit/cockpit_layout.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<uint8_t> EnemyMark() {
     std::vector<uint8_t> bitmap(ImageSize(0, 0, 3, 2));
     GetImage(0, 0, 3, 2, bitmap.data());
     ClearViewPort();
-    SetViewPort(13, 13, 623, 149, true);
+    UseWindow(kShortRangeWindow);
     return bitmap;
 }
 
@@ -46,7 +47,7 @@ BENCHMARK(BM_PutImageXorOutside);
 
 void BM_ClearViewPortPanel(benchmark::State& state) {
     SetGraphMode(kMode640x350);
-    SetViewPort(0, 0, 639, 319, true);
+    UseWindow(kCockpitArea);
     for (auto _ : state) {
         ClearViewPort();
         benchmark::ClobberMemory();
@@ -56,11 +57,11 @@ BENCHMARK(BM_ClearViewPortPanel);
 
 void BM_PieSliceWarpRepaint(benchmark::State& state) {
     SetGraphMode(kMode640x350);
-    SetViewPort(0, 0, 639, 319, true);
+    UseWindow(kCockpitArea);
     SetColor(0);
     SetFillStyle(kSolidFill, 0);
     for (auto _ : state) {
-        PieSlice(500, 250, 0, 360, 79);
+        PieSlice(kDiscCentreX, kDiscCentreY, 0, 360, kDiscRadius - 1);
         benchmark::ClobberMemory();
     }
 }
@@ -68,9 +69,9 @@ BENCHMARK(BM_PieSliceWarpRepaint);
 
 void BM_CircleRim(benchmark::State& state) {
     SetGraphMode(kMode640x350);
-    SetViewPort(0, 0, 639, 319, true);
+    UseWindow(kCockpitArea);
     for (auto _ : state) {
-        Circle(500, 250, 80);
+        Circle(kDiscCentreX, kDiscCentreY, kDiscRadius);
         benchmark::ClobberMemory();
     }
 }
@@ -82,7 +83,7 @@ void BM_FillPolyBevels(benchmark::State& state) {
                                     {{639, 0}, {627, 12}, {627, 150}, {639, 319}},
                                     {{0, 319}, {12, 150}, {627, 150}, {639, 319}}};
     SetGraphMode(kMode640x350);
-    SetViewPort(0, 0, 639, 319, true);
+    UseWindow(kCockpitArea);
     for (auto _ : state) {
         for (const auto& polygon : bevels) FillPoly(4, polygon);
         benchmark::ClobberMemory();

@@ -1,12 +1,13 @@
 // The short-range scan: the ships of the current location, the tanker at the gate, the flash of a
 // destroyed craft and the laser's crosshair, in the window under the top bevel.
 #include "cockpit/cockpit.h"
+#include "cockpit/cockpit_layout.h"
 #include "cockpit/scan_mark.h"
 #include "platform/graphics/graphics.h"
 #include "world/game_state.h"
 
 void DrawShortRangeScan() {
-    SetViewPort(13, 13, 623, 149, true);
+    UseWindow(kShortRangeWindow);
     const int l = game.currentLocation;
     if (l >= 1 && l <= kLocations) {
         const ScanMarkImages ship{game.srEnemyImage, game.srBurstImage, 0};

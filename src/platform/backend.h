@@ -7,13 +7,7 @@
 #include <string>
 
 #include "platform/frame_event.h"
-
-struct TimeOfDayValue {
-    uint8_t hour;        // 0..23
-    uint8_t minute;      // 0..59
-    uint8_t second;      // 0..59
-    uint8_t hundredths;  // 0..99
-};
+#include "platform/time_of_day.h"
 
 class Backend {
   public:

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
+
 bool KeyAvailable() {
     return CurrentBackend().KeyAvailable();
 }

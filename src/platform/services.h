@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
+#include "platform/time_of_day.h"
 
 bool KeyAvailable();      // a keystroke waits; never waits itself
 uint8_t ReadKeyByte();    // waits; an extended key gives 0, then its scan code on the next call

@@ -1,3 +1,4 @@
+#include "cockpit/cockpit_layout.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "play/play.h"
@@ -37,10 +38,10 @@ void ThrustDown(double& thrust, int16_t& mark, double step) {
 // After a warp by keys 1..5 the gate entry is shown at the gate and wiped everywhere else.
 void SetGateEntry() {
     if (game.currentLocation == kGate) {
-        OutTextXY(355, 308, game.gateWarpLine[game.currentSector]);
+        OutTextXY(kGateEntryX, kLocationLineY, game.gateWarpLine[game.currentSector]);
     } else {
         SetColor(8);
-        OutTextXY(355, 308, game.gateWarpLine[game.currentSector]);
+        OutTextXY(kGateEntryX, kLocationLineY, game.gateWarpLine[game.currentSector]);
         SetColor(15);
     }
 }
@@ -66,17 +67,17 @@ void WarpThroughGate() {
     SetUpSector();
     const int s = game.currentSector;
     SetColor(8);
-    OutTextXY(5, 308, game.locationListLine[s - 1]);
-    OutTextXY(355, 308, game.gateWarpLine[s - 1]);
+    OutTextXY(kLocationLineX, kLocationLineY, game.locationListLine[s - 1]);
+    OutTextXY(kGateEntryX, kLocationLineY, game.gateWarpLine[s - 1]);
     SetColor(15);
-    OutTextXY(5, 308, game.locationListLine[s]);
+    OutTextXY(kLocationLineX, kLocationLineY, game.locationListLine[s]);
 }
 
 void ToggleLaser() {
     game.laserOn = !game.laserOn;
     // The lamp inside its box on the panel: red while the laser is on, black while it is off.
     SetFillStyle(kSolidFill, game.laserOn ? 4 : 0);
-    Bar(350, 4, 354, 8);
+    Bar(kLampInside.left, kLampInside.top, kLampInside.right, kLampInside.bottom);
 }
 
 }  // namespace

@@ -12,5 +12,5 @@ void HandleKey(KeyCode code);
 void StartOfPlay();
 void PlayFrame();
 
-// During play a key acts in upper case: only a..z change.
+// A key as play and the briefing's question take it, in upper case: only a..z change.
 KeyCode UpperCaseKey(KeyCode code);

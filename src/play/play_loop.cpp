@@ -1,4 +1,5 @@
 #include "cockpit/cockpit.h"
+#include "cockpit/cockpit_layout.h"
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services.h"
@@ -15,7 +16,7 @@ KeyCode UpperCaseKey(KeyCode code) {
 
 void StartOfPlay() {
     // Drawn in the state the cockpit panel leaves: 8x8 font, white, the full-screen window.
-    OutTextXY(5, 308, game.locationListLine[1]);
+    OutTextXY(kLocationLineX, kLocationLineY, game.locationListLine[1]);
     PutLocationMarker(1);
     game.playEnded = false;
     game.currentLocation = 1;

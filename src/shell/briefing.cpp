@@ -76,10 +76,6 @@ void DrawLines(int16_t x, const PlacedLine* lines, int count) {
     }
 }
 
-KeyCode UpperCase(KeyCode k) {
-    return k >= 'a' && k <= 'z' ? static_cast<KeyCode>(k - 32) : k;
-}
-
 // The briefing page: the heading, the emblem of the armed forces and the broadcast.
 void DrawBriefingPage() {
     SetFillStyle(kSolidFill, 15);
@@ -140,7 +136,7 @@ void DrawGuidePage() {
 void ShowBriefing() {
     // Drawn in what the title leaves: the small font, centred, white, on a black screen.
     OutTextXY(200, 100, "Do you require a briefing (y,N)?");
-    game.lastKey = UpperCase(ReadKeyCode());
+    game.lastKey = UpperCaseKey(ReadKeyCode());
 
     if (game.lastKey == 'Y') {
         DrawBriefingPage();

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kMaxTemperature = 118;
-
 // Adds k / d^2 to a temperature. A craft at distance 0 would add an unbounded amount; that is
 // reported so the caller can put the temperature straight at its limit.
 bool AddInverseSquare(double& temperature, double k, double distance) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "cockpit/cockpit_layout.h"
 #include "platform/graphics/graphics.h"
 #include "sim/sim.h"
 #include "sim/sim_numbers.h"
@@ -9,28 +10,22 @@
 
 namespace {
 
-// Gauge boxes: the pointer's column is the box's left edge plus the rounded value.
-constexpr int kLeftGaugeEdge = 30;
-constexpr int kRightGaugeEdge = 180;
-constexpr int kTopGaugeRow = 179;
-constexpr int kMiddleGaugeRow = 219;
-constexpr int kBottomGaugeRow = 259;
-
-void XorPointer(int column, int row) {
+// A value's pointer stands in column left + value of its gauge, from the scale's last row down.
+void XorPointer(GaugeBox gauge, int value) {
     // The images are made before play; without them there is nothing to draw.
     if (game.gaugePointerImage.empty()) return;
-    PutImage(column, row, game.gaugePointerImage.data(), kXorPut);
+    PutImage(gauge.left + value, PointerRow(gauge), game.gaugePointerImage.data(), kXorPut);
 }
 
-// Moves a gauge's pointer (or the pointers of gauges sharing one value) only when the rounded
+// Moves a gauge's pointer (or the pointers of two gauges sharing one value) only when the rounded
 // value changes.
-void UpdatePointer(double value, int16_t& shown, int edge, int row, int secondRow = -1) {
+void UpdatePointer(double value, int16_t& shown, GaugeBox gauge, const GaugeBox* second = nullptr) {
     const int16_t v = sim::RoundTo<int16_t>(value);
     if (v == shown) return;
-    XorPointer(edge + shown, row);
-    if (secondRow >= 0) XorPointer(edge + shown, secondRow);
-    XorPointer(edge + v, row);
-    if (secondRow >= 0) XorPointer(edge + v, secondRow);
+    XorPointer(gauge, shown);
+    if (second) XorPointer(*second, shown);
+    XorPointer(gauge, v);
+    if (second) XorPointer(*second, v);
     shown = v;
 }
 
@@ -43,7 +38,7 @@ void UpdateShipSystems() {
     } else if (game.laserTemp > 20) {
         game.laserTemp -= 0.2;
     }
-    UpdatePointer(game.laserTemp, game.laserTempMarkPrev, kRightGaugeEdge, kMiddleGaugeRow);
+    UpdatePointer(game.laserTemp, game.laserTempMarkPrev, kLaserTempGauge);
 
     // The switch alone drains the containment field, usable or not.
     if (game.laserOn) {
@@ -51,9 +46,9 @@ void UpdateShipSystems() {
     } else if (game.contField < 114) {
         game.contField += 0.3;
     }
-    UpdatePointer(game.contField, game.contFieldMarkPrev, kRightGaugeEdge, kTopGaugeRow);
+    UpdatePointer(game.contField, game.contFieldMarkPrev, kContFieldGauge);
 
-    UpdatePointer(game.antiHydrogen, game.antiHydrogenMarkPrev, kLeftGaugeEdge, kTopGaugeRow);
+    UpdatePointer(game.antiHydrogen, game.antiHydrogenMarkPrev, kAntiHydrogenGauge);
 
     const double thrust = std::sqrt(game.thrustZ * game.thrustZ + game.thrustY * game.thrustY +
                                     game.thrustX * game.thrustX);
@@ -63,14 +58,13 @@ void UpdateShipSystems() {
     } else {
         game.hydrogen = 2;
     }
-    // The LiqOxy gauge shows the hydrogen value with the Hydrogen gauge's pointer column.
-    UpdatePointer(game.hydrogen, game.hydrogenMarkPrev, kLeftGaugeEdge, kMiddleGaugeRow,
-                  kBottomGaugeRow);
+    // The LiqOxy gauge shows the hydrogen value too.
+    UpdatePointer(game.hydrogen, game.hydrogenMarkPrev, kHydrogenGauge, &kLiqOxyGauge);
     if (!game.hydrogenOut && game.hydrogen <= 2) {
         game.hydrogenOut = true;
     }
 
-    UpdatePointer(game.hullTemp, game.hullTempMarkPrev, kRightGaugeEdge, kBottomGaugeRow);
+    UpdatePointer(game.hullTemp, game.hullTempMarkPrev, kHullTempGauge);
 }
 
 void CheckShipSystems() {
@@ -87,7 +81,7 @@ void CheckShipSystems() {
         game.thrustZ = 0;
     }
 
-    if (game.hullTemp >= 118) {
+    if (game.hullTemp >= kMaxTemperature) {
         game.playEnded = true;
         game.playerKilled = true;
     }
@@ -101,7 +95,7 @@ void CheckShipSystems() {
         game.playerKilled = true;
     }
 
-    if (game.tankerTemp >= 118) {
+    if (game.tankerTemp >= kMaxTemperature) {
         game.tankerDestroyed = true;
     }
 }

@@ -20,6 +20,11 @@ constexpr int kLocations = 5;
 constexpr int kSectors = 10;
 constexpr int kGate = 5;
 
+// Antihydrogen and hydrogen fill up to this, and the containment field starts at it.
+constexpr double kFullLoad = 115;
+// The hull and the tanker are lost at this temperature; fire heats them no further.
+constexpr double kMaxTemperature = 118;
+
 // Scalar fields: X(type, name).
 #define KOVRA_SCALAR_FIELDS(X)            \
     /* progress of the game */             \

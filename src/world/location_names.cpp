@@ -1,3 +1,4 @@
+#include "cockpit/cockpit_layout.h"
 #include "platform/graphics/graphics.h"
 #include "world/world.h"
 
@@ -48,5 +49,6 @@ void FillLocationNames() {
 void PutLocationMarker(int16_t location) {
     // Nothing to put before the images are made.
     if (game.horizontalTickImage.empty()) return;
-    PutImage((location - 1) * 72 + 5, 317, game.horizontalTickImage.data(), kXorPut);
+    PutImage(kLocationLineX + (location - 1) * kLocationEntryWidth, kLocationMarkerY,
+             game.horizontalTickImage.data(), kXorPut);
 }

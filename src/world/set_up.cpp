@@ -11,9 +11,9 @@ void SetUpGame() {
     game.laserUsable = true;
     game.laserTemp = 20;
     game.hullTemp = 20;
-    game.antiHydrogen = 115;
-    game.hydrogen = 115;
-    game.contField = 115;
+    game.antiHydrogen = kFullLoad;
+    game.hydrogen = kFullLoad;
+    game.contField = kFullLoad;
     game.thrustX = game.thrustY = game.thrustZ = 0;
     game.velX = game.velY = game.velZ = 0;
     game.thrustMarkX = game.thrustMarkY = game.thrustMarkZ = 0;

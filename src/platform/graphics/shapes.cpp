@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -134,7 +135,7 @@ double PixelAngle(const Oval& o, int64_t dx, int64_t dy) {
     double a = (o.xr > 0 && o.yr > 0)
                    ? std::atan2(up * static_cast<double>(o.xr), across * static_cast<double>(o.yr))
                    : std::atan2(up, across);
-    a *= 180.0 / 3.14159265358979323846;
+    a *= 180.0 / std::numbers::pi;
     return a < 0 ? a + 360.0 : a;
 }
 
@@ -182,7 +183,7 @@ void DrawFilled(const Oval& o, const Sweep& s, uint8_t color) {
 
 // A radius of the ellipse drawn as a line from the centre to the rim at the given angle.
 void DrawRadius(const Oval& o, double degrees, uint8_t color) {
-    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double a = degrees * std::numbers::pi / 180.0;
     const auto dx = static_cast<int64_t>(std::nearbyint(static_cast<double>(o.xr) * std::cos(a)));
     const auto dy = static_cast<int64_t>(std::nearbyint(static_cast<double>(o.yr) * std::sin(a)));
     DrawLine(o.cx, o.cy, o.cx + dx, o.cy - dy, color);

@@ -75,8 +75,8 @@ class HeadlessBackend : public Backend {
 
   private:
     std::deque<uint8_t> keys_;
-    bool secondByteNext_ = false;
-    bool discarding_ = false;  // the next byte is the scan code of an extended key
+    bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
+    bool discarding_ = false;      // the keyboard flush is taking a keystroke away
     int64_t startMs_ = 12 * 3600 * 1000;
     int64_t elapsedMs_ = 0;
     std::vector<ToneRecord> tones_;
