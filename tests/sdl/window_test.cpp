@@ -249,17 +249,20 @@ TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
 }
 
 TEST(KovraWindow, WithoutADisplayOneLineOnStderrAndStatusOne) {
-    const std::string log = TempPath("kovra_nodisplay.log");
-    // A display number no server listens on.
-    Child game =
-        Spawn({kKovra}, {"DISPLAY=:1999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", kLeakRules}, log);
-    EXPECT_EQ(game.Wait(10.0), 1);
-    const std::string out = ReadFile(log);
-    std::remove(log.c_str());
-    const std::string prefix = "kovra: cannot open the 640x350 graphics screen: ";
-    EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
-    EXPECT_GT(out.size(), prefix.size() + 1) << "a reason follows";
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    // A display number no server listens on, and no Wayland; SDL_VIDEODRIVER unset, empty (which
+    // names no driver, so SDL's windowless ones must not be taken either) or naming the X driver.
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=", "SDL_VIDEODRIVER=x11"}) {
+        SCOPED_TRACE(driver);
+        const std::string log = TempPath("kovra_nodisplay.log");
+        Child game = Spawn({kKovra}, {"DISPLAY=:1999", "WAYLAND_DISPLAY", driver, kLeakRules}, log);
+        EXPECT_EQ(game.Wait(10.0), 1);
+        const std::string out = ReadFile(log);
+        std::remove(log.c_str());
+        const std::string prefix = "kovra: cannot open the 640x350 graphics screen: ";
+        EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
+        EXPECT_GT(out.size(), prefix.size() + 1) << "a reason follows";
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }
 
 // The back end alone: sixteen bars of the palette, and every key byte it hands the game.

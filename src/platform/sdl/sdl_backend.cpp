@@ -76,9 +76,10 @@ struct SdlBackend::Impl {
 
 bool SdlBackend::Impl::StartVideo(std::string& reason) {
     QuietStderr quiet;
+    // A driver the user named (SDL_VIDEODRIVER, or the hint) is taken whichever it is, windowless
+    // ones too; an empty name names nothing.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && *asked != '\0') {
-        // The driver the user asked SDL for, whichever it is.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             reason = SDL_GetError();
             return false;
@@ -86,22 +87,34 @@ bool SdlBackend::Impl::StartVideo(std::string& reason) {
         videoStarted = true;
         return true;
     }
-    // Only a driver that shows a window will do: SDL's off-screen and dummy drivers would run the
-    // game where nobody sees it.
+    // Otherwise only a driver that shows a window will do: SDL's off-screen and dummy drivers
+    // would run the game where nobody sees it. Each is asked for over whatever the environment
+    // says, and the driver that really started is the one checked.
+    auto windowless = [](std::string_view name) {
+        return name == "offscreen" || name == "dummy" || name == "evdev";
+    };
     std::string failures;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const std::string name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev") {
+        if (windowless(name)) {
             continue;
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failures += (failures.empty() ? "" : ", ") + std::string(SDL_GetError());
+            continue;
+        }
+        const char* started = SDL_GetCurrentVideoDriver();
+        if (started != nullptr && !windowless(started)) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
             videoStarted = true;
             return true;
         }
-        failures += (failures.empty() ? "" : ", ") + std::string(SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        failures += (failures.empty() ? "" : ", ") + std::string(started ? started : "?") +
+                    " shows no window";
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     reason = "no display (" + (failures.empty() ? std::string("no video driver") : failures) + ")";
     return false;
 }
