@@ -3,15 +3,24 @@
 HeadlessBackend::HeadlessBackend() = default;
 
 void HeadlessBackend::TypeKey(uint8_t code) {
-    if (code == 0) {
-        return;  // 0 only ever leads an extended key
-    }
-    keys_.push_back(code);
+    TypeKeys(code, false, 1);
 }
 
 void HeadlessBackend::TypeExtended(uint8_t scan) {
-    keys_.push_back(0);
-    keys_.push_back(scan);
+    TypeKeys(scan, true, 1);
+}
+
+void HeadlessBackend::TypeKeys(uint8_t code, bool extended, uint64_t copies) {
+    if ((code == 0 && !extended) || copies == 0) {
+        return;  // 0 only ever leads an extended key
+    }
+    pendingBytes_ += copies * (extended ? 2 : 1);
+    if (!keys_.empty() && keys_.back().code == code &&
+        keys_.back().extended == extended) {
+        keys_.back().count += copies;
+        return;
+    }
+    keys_.push_back({code, extended, copies});
 }
 
 void HeadlessBackend::SetStartTime(int64_t msSinceMidnight) {
@@ -49,9 +58,17 @@ uint8_t HeadlessBackend::ReadKeyByte() {
     if (!secondByteNext_ && onKeystrokeRead) {
         onKeystrokeRead();
     }
-    uint8_t b = keys_.front();
-    keys_.pop_front();
-    secondByteNext_ = !secondByteNext_ && b == 0;
+    KeyRun& run = keys_.front();
+    --pendingBytes_;
+    if (run.extended && !secondByteNext_) {
+        secondByteNext_ = true;
+        return 0;
+    }
+    secondByteNext_ = false;
+    const uint8_t b = run.code;
+    if (--run.count == 0) {
+        keys_.pop_front();
+    }
     return b;
 }
 

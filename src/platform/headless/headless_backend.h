@@ -27,11 +27,17 @@ class HeadlessBackend : public Backend {
   public:
     HeadlessBackend();
 
-    // Keys. A keystroke is one byte, or 0 and a scan code for an extended key. No type-ahead limit.
+    // Keys. A keystroke is one byte, or 0 and a scan code for an extended key. No type-ahead limit:
+    // keys typed and not read yet are kept as runs of one keystroke and a count.
     void TypeKey(uint8_t code);       // an ordinary key
     void TypeExtended(uint8_t scan);  // an extended key
-    size_t PendingBytes() const { return keys_.size(); }
-    void ClearKeys() { keys_.clear(); }
+    void TypeKeys(uint8_t code, bool extended, uint64_t copies);  // one of them, copies times
+    uint64_t PendingBytes() const { return pendingBytes_; }
+    size_t PendingRuns() const { return keys_.size(); }
+    void ClearKeys() {
+        keys_.clear();
+        pendingBytes_ = 0;
+    }
 
     // Called when the program waits for a key with nothing in the buffer; it may type keys. If the
     // buffer is still empty afterwards, ReadKeyByte throws KeysExhausted.
@@ -74,7 +80,13 @@ class HeadlessBackend : public Backend {
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
 
   private:
-    std::deque<uint8_t> keys_;
+    struct KeyRun {
+        uint8_t code;
+        bool extended;
+        uint64_t count;
+    };
+    std::deque<KeyRun> keys_;
+    uint64_t pendingBytes_ = 0;
     bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
     bool discarding_ = false;      // the keyboard flush is taking a keystroke away
     int64_t startMs_ = 12 * 3600 * 1000;

@@ -1,5 +1,7 @@
 #include "platform/headless/key_script.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -28,12 +30,7 @@ bool IsBlank(char c) {
 }
 
 std::string Quoted(std::string_view token) {
-    std::string q;
-    q.reserve(token.size() + 2);
-    q.push_back('\'');
-    q.append(token);
-    q.push_back('\'');
-    return q;
+    return QuotedForMessage(token);
 }
 
 // Parses one token; on failure sets why (without the line).
@@ -122,89 +119,180 @@ bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value) {
     return true;
 }
 
-bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
-    keys.clear();
-    uint32_t line = 1;
-    size_t i = 0;
-    bool plainSeen = false;  // a key without "@0:" came before
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            continue;
+std::string QuotedForMessage(std::string_view text, size_t maxBytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string q = "'";
+    for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c > 126 || c == '\'' || c == '\\') {
+            q += "\\x";
+            q += kHex[c >> 4];
+            q += kHex[c & 15];
+        } else {
+            q += static_cast<char>(c);
         }
-        if (IsBlank(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '#') {
-            while (i < text.size() && text[i] != '\n') {
-                ++i;
-            }
-            continue;
-        }
-        const size_t start = i;
-        while (i < text.size() && !IsBlank(text[i]) && text[i] != '#') {
-            ++i;
-        }
-        ScriptKey key;
-        key.line = line;
-        key.text = std::string(text.substr(start, i - start));
-        std::string why;
-        if (!ParseToken(key.text, key, why)) {
-            error = "line " + std::to_string(line) + ": " + why;
-            return false;
-        }
-        const bool atStart = key.timed && key.frame == 0;
-        if (atStart && plainSeen) {
-            error = "line " + std::to_string(line) + ": " + Quoted(key.text) +
-                    " is typed when the program starts, so it must come before every other key";
-            return false;
-        }
-        plainSeen = plainSeen || !atStart;
-        keys.push_back(std::move(key));
     }
+    if (text.size() > maxBytes) {
+        q += "...";
+    }
+    q += '\'';
+    return q;
+}
+
+KeyScriptReader::KeyScriptReader(std::string_view text) : text_(text) {}
+
+KeyScriptReader::KeyScriptReader(std::FILE* stream)
+    : stream_(stream), chunk_(new char[kKeyScriptChunk]) {}
+
+bool KeyScriptReader::Fill() {
+    if (stream_ == nullptr || readErrno_ != 0) {
+        return false;
+    }
+    const size_t n = std::fread(chunk_.get(), 1, kKeyScriptChunk, stream_);
+    if (n == 0) {
+        if (std::ferror(stream_)) {
+            readErrno_ = errno != 0 ? errno : EIO;
+        }
+        return false;
+    }
+    if (copy_ != nullptr && std::fwrite(chunk_.get(), 1, n, copy_) != n) {
+        readErrno_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+    text_ = std::string_view(chunk_.get(), n);
     return true;
 }
 
+int KeyScriptReader::Peek() {
+    if (text_.empty() && !Fill()) {
+        return -1;
+    }
+    return static_cast<unsigned char>(text_.front());
+}
+
+std::string KeyScriptReader::Where() const {
+    return "line " + std::to_string(line_) + ": ";
+}
+
+bool KeyScriptReader::Next(ScriptKey& key, std::string& error) {
+    error.clear();
+    for (;;) {
+        const int c = Peek();
+        if (c < 0) {
+            if (ReadFailed()) {
+                error = std::strerror(readErrno_);
+            }
+            return false;
+        }
+        if (c == 0) {
+            error = Where() + "a NUL byte: this is not a key script";
+            return false;
+        }
+        if (c == '#') {
+            // A comment runs to the end of the line; NUL is refused in it too.
+            int d;
+            while ((d = Peek()) >= 0 && d != '\n' && d != 0) {
+                text_.remove_prefix(1);
+            }
+            continue;
+        }
+        if (IsBlank(static_cast<char>(c))) {
+            line_ += c == '\n';
+            text_.remove_prefix(1);
+            continue;
+        }
+        break;
+    }
+    key = ScriptKey{};
+    key.line = line_;
+    std::string& token = key.text;
+    int c;
+    while ((c = Peek()) > 0 && !IsBlank(static_cast<char>(c)) && c != '#') {
+        if (token.size() == kMaxTokenBytes) {
+            token.push_back(static_cast<char>(c));
+            error = Where() + "no key is written with more than " +
+                    std::to_string(kMaxTokenBytes) + " bytes: " + QuotedForMessage(token);
+            return false;
+        }
+        token.push_back(static_cast<char>(c));
+        text_.remove_prefix(1);
+    }
+    std::string why;
+    if (!ParseToken(token, key, why)) {
+        error = Where() + why;
+        return false;
+    }
+    const bool atStart = key.timed && key.frame == 0;
+    if (atStart && plainSeen_) {
+        error = Where() + Quoted(token) +
+                " is typed when the program starts, so it must come before every other key";
+        return false;
+    }
+    plainSeen_ = plainSeen_ || !atStart;
+    return true;
+}
+
+bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error) {
+    keys.clear();
+    KeyScriptReader reader(text);
+    ScriptKey key;
+    while (reader.Next(key, error)) {
+        keys.push_back(std::move(key));
+    }
+    return error.empty();
+}
+
 ScriptedKeyboard::ScriptedKeyboard(HeadlessBackend& backend, std::vector<ScriptKey> keys)
-    : backend_(backend), keys_(std::move(keys)) {}
+    : backend_(backend), keys_(std::move(keys)) {
+    for (const ScriptKey& k : keys_) {
+        keystrokes_ += k.count;
+    }
+    Advance();
+}
+
+ScriptedKeyboard::ScriptedKeyboard(HeadlessBackend& backend,
+                                   std::unique_ptr<KeyScriptReader> reader, uint64_t keystrokes)
+    : backend_(backend), reader_(std::move(reader)), keystrokes_(keystrokes) {
+    Advance();
+}
+
+void ScriptedKeyboard::Advance() {
+    typedOfCursor_ = 0;
+    if (reader_ == nullptr) {
+        atEnd_ = nextKey_ >= keys_.size();
+        if (!atEnd_) {
+            cursor_ = std::move(keys_[nextKey_++]);
+        }
+        return;
+    }
+    std::string error;
+    atEnd_ = !reader_->Next(cursor_, error);
+    if (!error.empty()) {
+        // The script was checked whole before: only its reading can fail now.
+        throw KeyScriptUnreadable(error);
+    }
+}
 
 void ScriptedKeyboard::Type(const ScriptKey& key, uint32_t copies) {
-    for (uint32_t i = 0; i < copies; ++i) {
-        if (key.extended) {
-            backend_.TypeExtended(key.code);
-        } else {
-            backend_.TypeKey(key.code);
-        }
-    }
+    backend_.TypeKeys(key.code, key.extended, copies);
+    typed_ += copies;
 }
 
 const ScriptKey* ScriptedKeyboard::NextToken() const {
-    return cursor_ < keys_.size() ? &keys_[cursor_] : nullptr;
-}
-
-uint64_t ScriptedKeyboard::KeystrokesLeft() const {
-    uint64_t n = 0;
-    for (size_t i = cursor_; i < keys_.size(); ++i) {
-        n += keys_[i].count;
-    }
-    return n - typedOfCursor_;
+    return atEnd_ ? nullptr : &cursor_;
 }
 
 void ScriptedKeyboard::AtProgramStart() {
-    while (cursor_ < keys_.size() && keys_[cursor_].timed && keys_[cursor_].frame == 0) {
-        Type(keys_[cursor_], keys_[cursor_].count);
-        ++cursor_;
+    while (!atEnd_ && cursor_.timed && cursor_.frame == 0) {
+        Type(cursor_, cursor_.count);
+        Advance();
     }
 }
 
 void ScriptedKeyboard::AtFrameStart(uint32_t frame) {
-    while (cursor_ < keys_.size() && keys_[cursor_].timed && keys_[cursor_].frame <= frame) {
-        Type(keys_[cursor_], keys_[cursor_].count - typedOfCursor_);
-        typedOfCursor_ = 0;
-        ++cursor_;
+    while (!atEnd_ && cursor_.timed && cursor_.frame <= frame) {
+        Type(cursor_, cursor_.count - typedOfCursor_);
+        Advance();
     }
 }
 
@@ -213,8 +301,7 @@ void ScriptedKeyboard::AtKeyWait(bool inPlay, uint32_t frame) {
     if (next != nullptr && !next->timed) {
         Type(*next, 1);
         if (++typedOfCursor_ == next->count) {
-            typedOfCursor_ = 0;
-            ++cursor_;
+            Advance();
         }
         return;
     }

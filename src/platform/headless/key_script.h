@@ -21,14 +21,25 @@
 // timed ones behind it, and a timed one holds back the plain ones: when the program waits for a
 // key and the cursor stands on a timed token (or the script is over), the script has run out for
 // that wait.
+//
+// How much is held: a script is read in chunks of kKeyScriptChunk bytes, so a file or stream of any
+// size is never held whole, and a token is at most kMaxTokenBytes long (a longer one is refused as
+// soon as it grows past that). The keyboard keeps one token at a time, a repeated "*K" as one token
+// and a count; the keys it has typed wait in the back end as runs of one key and a count.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+
+constexpr size_t kKeyScriptChunk = 16 * 1024;
+constexpr size_t kMaxTokenBytes = 64;  // the longest valid token has 44 bytes
 
 struct ScriptKey {
     uint8_t code = 0;       // the key's byte, or its scan code when extended
@@ -36,20 +47,66 @@ struct ScriptKey {
     bool timed = false;     // has "@N:"
     uint32_t frame = 0;     // N of "@N:"
     uint32_t count = 1;     // K of "*K"
-    uint32_t line = 0;      // line of the script, from 1
+    uint64_t line = 0;      // line of the script, from 1
     std::string text;       // the token as written
 };
 
-// Parses a whole script. On a bad token returns false with a message naming the token and its line.
+// Reads a script token by token, from text in memory or from a stream, checking each token as it
+// comes. NUL bytes are refused wherever they stand: such a file is not a key script.
+class KeyScriptReader {
+  public:
+    explicit KeyScriptReader(std::string_view text);
+    explicit KeyScriptReader(std::FILE* stream);
+
+    // The next token: true, or false at the end of the script and on a bad token or a failed read,
+    // with error set to a message (naming the line) in those two cases.
+    bool Next(ScriptKey& key, std::string& error);
+    bool ReadFailed() const { return readErrno_ != 0; }  // the false was a failed read
+    int ReadErrno() const { return readErrno_; }
+    // Every chunk read from the stream is also written to copy (checked: a failed write ends
+    // the reading as a failed read).
+    void CopyTo(std::FILE* copy) { copy_ = copy; }
+
+  private:
+    int Peek();  // the next byte, or -1 at the end or on a failed read
+    bool Fill();
+    std::string Where() const;
+
+    std::FILE* stream_ = nullptr;
+    std::FILE* copy_ = nullptr;
+    std::unique_ptr<char[]> chunk_;
+    std::string_view text_;  // unread text of the chunk (or of the text in memory)
+    uint64_t line_ = 1;
+    bool plainSeen_ = false;  // a key without "@0:" came before
+    int readErrno_ = 0;
+};
+
+// Parses a whole script held in memory. On a bad token returns false with a message naming the
+// token and its line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error);
 
 // A decimal number of digits only, at most max; false when empty, not all digits, or above max.
 bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value);
 
-// Types a parsed script into a headless back end, following the program's waits and frames.
+// The text in single quotes for a message: at most maxBytes of it (then "..."), with control
+// bytes, quotes, backslashes and bytes above 126 written as \xNN.
+std::string QuotedForMessage(std::string_view text, size_t maxBytes = 48);
+
+// Thrown by the keyboard when its script can no longer be read during a run.
+class KeyScriptUnreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Types a script into a headless back end, following the program's waits and frames.
 class ScriptedKeyboard {
   public:
+    // A script held as parsed tokens.
     ScriptedKeyboard(HeadlessBackend& backend, std::vector<ScriptKey> keys);
+    // A script read as it is typed, from a reader of a script already checked whole; keystrokes
+    // is the number of keystrokes it holds.
+    ScriptedKeyboard(HeadlessBackend& backend, std::unique_ptr<KeyScriptReader> reader,
+                     uint64_t keystrokes);
 
     void AtProgramStart();              // types the "@0:" keys
     void AtFrameStart(uint32_t frame);  // types the timed keys due at this frame
@@ -59,15 +116,21 @@ class ScriptedKeyboard {
     void AtKeystrokeRead(bool inPlay);  // counts the keystrokes read outside play
 
     uint32_t KeystrokesReadOutsidePlay() const { return readOutsidePlay_; }
-    uint64_t KeystrokesLeft() const;     // keystrokes of the script not typed yet
+    uint64_t KeystrokesLeft() const { return keystrokes_ - typed_; }  // not typed yet
     const ScriptKey* NextToken() const;  // the token at the cursor, or null at the end
 
   private:
     void Type(const ScriptKey& key, uint32_t copies);
+    void Advance();  // the cursor moves to the next token
 
     HeadlessBackend& backend_;
-    std::vector<ScriptKey> keys_;
-    size_t cursor_ = 0;
+    std::vector<ScriptKey> keys_;  // the parsed script, or empty when read as typed
+    size_t nextKey_ = 0;
+    std::unique_ptr<KeyScriptReader> reader_;
+    ScriptKey cursor_;
+    bool atEnd_ = false;
     uint32_t typedOfCursor_ = 0;  // copies of the token at the cursor typed already
+    uint64_t keystrokes_ = 0;
+    uint64_t typed_ = 0;
     uint32_t readOutsidePlay_ = 0;
 };
