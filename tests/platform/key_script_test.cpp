@@ -75,8 +75,8 @@ TEST(KeyScript, BlanksNewlinesAndCommentsSeparateTokensAndLinesAreCounted) {
 
 TEST(KeyScript, BadTokensAreNamedWithTheirLine) {
     const struct {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;
     } cases[] = {
         {"x\n  Foo", "line 2: unknown key 'Foo'"},
         {"enter", "line 1: unknown key 'enter'"},
@@ -101,6 +101,14 @@ TEST(KeyScript, BadTokensAreNamedWithTheirLine) {
         {"scan:256", "scan:N needs N in 0..255, not 'scan:256'"},
         {"scan:-1", "scan:N needs N in 0..255"},
         {"x\n\n@0:y", "line 3: '@0:y' is typed when the program starts, so it must come before"},
+        // Not a key script at all: a NUL anywhere, in a token or a comment.
+        {std::string("x\ny\0z", 5), "line 2: a NUL byte: this is not a key script"},
+        {std::string("x # a\0", 7), "line 1: a NUL byte"},
+        // Messages quote a short prefix of a long token, and control bytes escaped.
+        {"x\n" + std::string(100000, 'y'),
+         "line 2: no key is written with more than 64 bytes: '" + std::string(48, 'y') + "...'"},
+        {"\x1b[2J\x7f", "unknown key '\\x1b[2J\\x7f'"},
+        {"@1:\x01*2", "unknown key '\\x01' in '@1:\\x01*2'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -108,7 +116,49 @@ TEST(KeyScript, BadTokensAreNamedWithTheirLine) {
         std::string error;
         EXPECT_FALSE(ParseKeyScript(c.script, keys, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_LT(error.size(), 150u);
+        for (const char ch : error) EXPECT_TRUE(ch >= 32 && ch < 127) << error;
     }
+}
+
+// A script read from a stream comes in chunks: tokens and lines across the chunks' edges are whole,
+// and the reader never needs the whole text at once.
+TEST(KeyScript, AStreamIsReadTokenByTokenAcrossItsChunks) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    // Tokens of several lengths, so that chunk edges fall inside tokens and comments.
+    std::string text;
+    uint64_t expected = 0;
+    for (int i = 0; text.size() < 5 * kKeyScriptChunk; ++i) {
+        text += i % 3 == 0 ? "@7:Left*3 " : i % 3 == 1 ? "byte:200 # note\n" : "x\n";
+        ++expected;
+    }
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::rewind(f);
+    KeyScriptReader reader(f);
+    std::FILE* copy = std::tmpfile();
+    reader.CopyTo(copy);
+    ScriptKey key;
+    std::string error;
+    uint64_t n = 0, line = 1;
+    while (reader.Next(key, error)) {
+        SCOPED_TRACE(n);
+        const char* want = n % 3 == 0 ? "@7:Left*3" : n % 3 == 1 ? "byte:200" : "x";
+        ASSERT_EQ(key.text, want);
+        ASSERT_EQ(key.line, line);
+        line += n % 3 != 0;
+        ++n;
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(n, expected);
+    // The copy is the text as read.
+    std::rewind(copy);
+    std::string copied(text.size() + 1, '\0');
+    EXPECT_EQ(std::fread(copied.data(), 1, copied.size(), copy), text.size());
+    copied.resize(text.size());
+    EXPECT_EQ(copied, text);
+    std::fclose(copy);
+    std::fclose(f);
 }
 
 // A stand-in for the program: the headless back end with the scripted keyboard on its hooks.
@@ -203,6 +253,20 @@ TEST_F(ScriptedRun, ATimedTokenAtTheCursorRunsTheScriptOutForAWait) {
         },
         KeysExhausted);
     EXPECT_EQ(keyboard->KeystrokesLeft(), 2u);
+}
+
+// A million copies of a key at one frame, a thousand times, wait as one run in the back end.
+TEST_F(ScriptedRun, RepeatedTimedKeysWaitAsRunsNotAsBytes) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "@1:Space*1000000 @1:Left*1000000\n";
+    Load(script.c_str());
+    inPlay = true;
+    StartFrame();
+    EXPECT_EQ(h.backend.PendingBytes(), 3000000000u);
+    EXPECT_EQ(h.backend.PendingRuns(), 2000u);
+    EXPECT_EQ(ReadKeyByte(), ' ');
+    EXPECT_EQ(h.backend.PendingBytes(), 2999999999u);
+    EXPECT_EQ(keyboard->KeystrokesLeft(), 0u);
 }
 
 TEST_F(ScriptedRun, KeystrokesReadInPlayAreNotCountedAsWaits) {
