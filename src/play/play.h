@@ -1,6 +1,8 @@
 // The play loop and the keyboard commands.
 #pragma once
 
+#include <span>
+
 #include "world/game_state.h"
 
 void RunPlayLoop();
@@ -11,6 +13,24 @@ void HandleKey(KeyCode code);
 // the start of play before the first frame, and one whole frame with its frame marks and delay.
 void StartOfPlay();
 void PlayFrame();
+
+// The steps of a frame, written once: PlayFrame runs them all in this order between its frame
+// marks and before its delay. Whoever runs a part of a frame (the tests of the flight and combat
+// steps, of the displays) takes its steps from here, in the same order.
+enum class FrameStepKind {
+    kFlight,    // geometry, motion, combat, ship systems, kills, refuelling
+    kDisplay,   // the drawing of the scans and the thrust marks
+    kKeyboard,  // the key step
+};
+struct FrameStep {
+    const char* name;
+    void (*run)();
+    FrameStepKind kind;
+};
+std::span<const FrameStep> FrameSteps();
+
+// The key step: if a key waits, read one, in upper case, into lastKey and dispatch it.
+void KeyboardStep();
 
 // A key as play and the briefing's question take it, in upper case: only a..z change.
 KeyCode UpperCaseKey(KeyCode code);

@@ -27,28 +27,46 @@ void StartOfPlay() {
     SetUpSector();
 }
 
-void PlayFrame() {
-    MarkFrame(FrameEvent::FrameStarts);
-    // Everything that compares ranges or bearings, or draws a craft, uses this frame's geometry,
-    // computed before anything moves.
-    ScanGeometry();
-    UpdateCrosshair();
-    ApplyEnemyFire();
-    UpdateShipSystems();
-    CheckShipSystems();
-    DrawShortRangeScan();
-    DrawLongRangeScan();
-    DrawThrustIndicators();
-    AccountKills();
-    MoveFreighter();
-    MoveShipsAndTanker();
-    ApplyLaserFire();
-    UpdateTankerHeat();
-    Refuel();
+void KeyboardStep() {
     // One key at most: the others wait in the keyboard's buffer for the frames after.
     if (KeyAvailable()) {
         game.lastKey = UpperCaseKey(ReadKeyCode());
         HandleKey(game.lastKey);
+    }
+}
+
+namespace {
+
+// Everything that compares ranges or bearings, or draws a craft, uses this frame's geometry,
+// computed before anything moves; a key changes the state only for the next frame.
+constexpr FrameStep kFrameSteps[] = {
+    {"ScanGeometry", ScanGeometry, FrameStepKind::kFlight},
+    {"UpdateCrosshair", UpdateCrosshair, FrameStepKind::kFlight},
+    {"ApplyEnemyFire", ApplyEnemyFire, FrameStepKind::kFlight},
+    {"UpdateShipSystems", UpdateShipSystems, FrameStepKind::kFlight},
+    {"CheckShipSystems", CheckShipSystems, FrameStepKind::kFlight},
+    {"DrawShortRangeScan", DrawShortRangeScan, FrameStepKind::kDisplay},
+    {"DrawLongRangeScan", DrawLongRangeScan, FrameStepKind::kDisplay},
+    {"DrawThrustIndicators", DrawThrustIndicators, FrameStepKind::kDisplay},
+    {"AccountKills", AccountKills, FrameStepKind::kFlight},
+    {"MoveFreighter", MoveFreighter, FrameStepKind::kFlight},
+    {"MoveShipsAndTanker", MoveShipsAndTanker, FrameStepKind::kFlight},
+    {"ApplyLaserFire", ApplyLaserFire, FrameStepKind::kFlight},
+    {"UpdateTankerHeat", UpdateTankerHeat, FrameStepKind::kFlight},
+    {"Refuel", Refuel, FrameStepKind::kFlight},
+    {"KeyboardStep", KeyboardStep, FrameStepKind::kKeyboard},
+};
+
+}  // namespace
+
+std::span<const FrameStep> FrameSteps() {
+    return kFrameSteps;
+}
+
+void PlayFrame() {
+    MarkFrame(FrameEvent::FrameStarts);
+    for (const FrameStep& step : kFrameSteps) {
+        step.run();
     }
     DelayMs(game.frameDelay);
     MarkFrame(FrameEvent::FrameEnds);

@@ -41,25 +41,21 @@ CockpitTest::~CockpitTest() {
 }
 
 void CockpitTest::DisplayFrame() {
-    DrawShortRangeScan();
-    DrawLongRangeScan();
-    DrawThrustIndicators();
-    AccountKills();
+    for (const FrameStep& step : FrameSteps()) {
+        if (step.kind == FrameStepKind::kDisplay || step.run == AccountKills) step.run();
+    }
 }
 
 void CockpitTest::PlayFrame(KeyCode key) {
-    ScanGeometry();
-    UpdateCrosshair();
-    ApplyEnemyFire();
-    UpdateShipSystems();
-    CheckShipSystems();
-    DisplayFrame();
-    MoveFreighter();
-    MoveShipsAndTanker();
-    ApplyLaserFire();
-    UpdateTankerHeat();
-    Refuel();
-    if (key != 0) HandleKey(key);
+    // The key waits when the frame starts, as one pressed during the last frame's delay.
+    if (key >= 128) {
+        backend.TypeExtended(static_cast<uint8_t>(key - 128));
+    } else if (key != 0) {
+        backend.TypeKey(key);
+    }
+    for (const FrameStep& step : FrameSteps()) {
+        step.run();
+    }
 }
 
 void CockpitTest::WarpTo(int location) {

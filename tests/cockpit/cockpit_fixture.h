@@ -33,7 +33,8 @@ class CockpitTest : public ::testing::Test {
     void Reset();
     // The display steps of a frame, in the play loop's order, with kill accounting after them.
     void DisplayFrame();
-    // A whole frame of play in the play loop's order, with the key (if any) handled at its end.
+    // A whole frame of play in the play loop's order, without its delay, with the key (if any)
+    // waiting for the key step (an extended key as 128 + its scan code).
     void PlayFrame(KeyCode key = 0);
     // A successful warp: both windows blanked, then scansCleared.
     void WarpTo(int location);

@@ -2,6 +2,7 @@
 
 #include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
+#include "play/play.h"
 #include "sim/sim.h"
 #include "world/world.h"
 
@@ -42,17 +43,9 @@ void PlaceTanker(double x, double y, double z) {
 }
 
 void RunSimFrame() {
-    ScanGeometry();
-    UpdateCrosshair();
-    ApplyEnemyFire();
-    UpdateShipSystems();
-    CheckShipSystems();
-    AccountKills();
-    MoveFreighter();
-    MoveShipsAndTanker();
-    ApplyLaserFire();
-    UpdateTankerHeat();
-    Refuel();
+    for (const FrameStep& step : FrameSteps()) {
+        if (step.kind == FrameStepKind::kFlight) step.run();
+    }
 }
 
 int RedPixelsInPointerBand(int column, int row) {

@@ -16,7 +16,8 @@ void PlaceShip(int s, int l, double x, double y, double z, bool aggressive = fal
 // Places a present, unused tanker with temperature 0 at the gate.
 void PlaceTanker(double x, double y, double z);
 
-// Runs the simulation steps of one frame in play order; the drawing steps are left out.
+// Runs the flight and combat steps of one frame in play order; the drawing steps and the key step
+// are left out.
 void RunSimFrame();
 
 // Colour-4 pixels in the 15-row pointer band starting at (column, row), on the screen.
