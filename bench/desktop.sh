@@ -13,15 +13,15 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${KOVRA_DESKTOP_RUNS:-5}
 
-for tool in Xvfb xdotool g++ ps /usr/bin/time; do
+for tool in Xvfb xdotool ps /usr/bin/time; do
     if ! command -v "$tool" >/dev/null; then
         echo "desktop: $tool is missing (script/bootstrap installs what is needed; /usr/bin/time is the package time)" >&2
         exit 2
     fi
 done
-if [ ! -x "$build/kovra" ] || [ ! -x "$build/kovra-run" ]; then
+if [ ! -x "$build/kovra" ] || [ ! -x "$build/kovra-run" ] || [ ! -x "$build/first_picture" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j4 --target kovra kovra-run >/dev/null
+    cmake --build "$build" -j4 --target kovra kovra-run first_picture >/dev/null
 fi
 
 work=$(mktemp -d)
@@ -33,8 +33,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-g++ -O2 -std=c++20 -o "$work/first_picture" bench/tools/first_picture.cpp -lX11
 
 # A private server with a black root window; it writes its display number once it takes clients.
 Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
@@ -57,7 +55,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 : >"$work/play_rss_kb"
 for i in $(seq "$runs"); do
     # The game's own messages (no sound device on a private server, say) go to a file.
-    if ! "$work/first_picture" /usr/bin/time -v -o "$work/time.$i" "$build/kovra" >"$work/fp.$i" \
+    if ! "$build/first_picture" /usr/bin/time -v -o "$work/time.$i" "$build/kovra" >"$work/fp.$i" \
         2>"$work/stderr.$i"; then
         cat "$work/stderr.$i" >&2
         exit 2

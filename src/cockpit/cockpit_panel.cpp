@@ -31,9 +31,12 @@ struct Gauge {
 
 // In the order the labels and boxes are drawn.
 constexpr Gauge kGauges[6] = {
-    {"AntiHydrogen", kAntiHydrogenGauge, false}, {"ContField", kContFieldGauge, false},
-    {"Hydrogen", kHydrogenGauge, false},         {"Laser Temp", kLaserTempGauge, true},
-    {"LiqOxy", kLiqOxyGauge, false},             {"Hull Temp", kHullTempGauge, true},
+    {"AntiHydrogen", kAntiHydrogenGauge, false},
+    {"ContField", kContFieldGauge, false},
+    {"Hydrogen", kHydrogenGauge, false},
+    {"Laser Temp", kLaserTempGauge, true},
+    {"LiqOxy", kLiqOxyGauge, false},
+    {"Hull Temp", kHullTempGauge, true},
 };
 
 // The scales are painted with the temperatures after the quantities.

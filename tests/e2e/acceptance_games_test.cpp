@@ -16,29 +16,13 @@
 #include "runner_files.h"
 #include "shell/shell.h"
 #include "support/checked_game.h"
+#include "support/screen_texts.h"
 
 namespace {
 
 const std::string kDir = std::string(KOVRA_SOURCE_DIR) + "/tests/e2e/";
 
-struct Line {
-    int x, y;
-    const char* text;
-};
-
-// The verdicts, word for word.
-const std::vector<Line> kFailure = {
-    {120, 50, "Nice going, pal. Now the whole Cloud, maybe even the Gal-"},
-    {120, 60, "axy itself, is being overrun by those disgusting  Eatees."},
-    {120, 70, "And it's all yer fault!"}};
-const Line kFailureDeath = {120, 80, "At least you had the decency to get killed."};
-const Line kFailurePrompt = {320, 312, "Oh, hit a key.You disgust me"};
-const std::vector<Line> kSuccess = {
-    {120, 50, "You did it! You managed to off enough of the slimy little"},
-    {120, 60, "bastards to enable TFAF forces to repel the attack in the"},
-    {120, 70, "Cloud! Yer a real hero, U are!"}};
-const Line kSuccessDeath = {120, 80, "Too bad about getting killed and all."};
-const Line kSuccessPrompt = {320, 312, "Hit a key, Joe Quimbo. I wanna party with you, Cowboy"};
+using Line = PageLine;
 
 // The upper area as the score screen must leave it: black, the left/top lines and the centred
 // prompt in the small stroked font at size 4, white. Drawn afresh with the graphics library.
@@ -144,21 +128,29 @@ int Refuellings(const Trace& t) {
     return n;
 }
 
-std::vector<Line> With(std::vector<Line> lines, std::initializer_list<Line> more) {
-    lines.insert(lines.end(), more);
+// Every line of a final score screen but the prompt: the verdict, the line about the death when
+// the freighter was killed, the kills and their points, the penalty if any, and the total.
+std::vector<Line> ScoreLines(const std::vector<Line>& verdict, const Line* death,
+                             std::string_view kills, std::string_view points,
+                             std::string_view penaltyText, std::string_view penalty,
+                             std::string_view total) {
+    std::vector<Line> lines = verdict;
+    if (death) lines.push_back(*death);
+    lines.insert(lines.end(), {{120, 100, kills}, {400, 100, points}});
+    if (!penalty.empty()) lines.insert(lines.end(), {{120, 110, penaltyText}, {400, 110, penalty}});
+    lines.insert(lines.end(), {{120, 150, "Total Score:"}, {400, 150, total}});
     return lines;
 }
+
+constexpr Line kFailurePromptLine{320, 312, kFailurePrompt};
+constexpr Line kSuccessPromptLine{320, 312, kSuccessPrompt};
 
 const ScriptedGame kGames[] = {
     {"quitting at once", "acceptance_quit_at_once.keys", 12 * 3600000,
      R"({"frames":1,"killCount":0,"gameWon":false,"playerKilled":false,"score":-300,"tones":0})",
-     With(kFailure, {{120, 100, "0 K'frelish ships buggered:"},
-                     {400, 100, "0"},
-                     {120, 110, "Penalty for quitting, like a weenie:"},
-                     {400, 110, "-300"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "-300"}}),
-     kFailurePrompt,
+     ScoreLines(kFailure, nullptr, "0 K'frelish ships buggered:", "0", kQuitPenalty, "-300",
+                "-300"),
+     kFailurePromptLine,
      [](const Trace& t) {
          ASSERT_EQ(t.size(), 1u);
          EXPECT_EQ(t[0]["lastKey"].number, 'Q');
@@ -166,14 +158,9 @@ const ScriptedGame kGames[] = {
      }},
     {"dying of hull heat among a triad", "acceptance_hull_heat.keys", 12 * 3600000,
      R"({"frames":433,"killCount":0,"gameWon":false,"playerKilled":true,"score":-200,"tones":0})",
-     With(kFailure, {kFailureDeath,
-                     {120, 100, "0 K'frelish ships buggered:"},
-                     {400, 100, "0"},
-                     {120, 110, "Penalty for getting yer balls blown off:"},
-                     {400, 110, "-200"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "-200"}}),
-     kFailurePrompt,
+     ScoreLines(kFailure, &kFailureDead, "0 K'frelish ships buggered:", "0", kDeathPenalty, "-200",
+                "-200"),
+     kFailurePromptLine,
      [](const Trace& t) {
          const JsonValue& last = t.back();
          EXPECT_EQ(last["hullTemp"].number, 118);
@@ -193,14 +180,9 @@ const ScriptedGame kGames[] = {
     {"dying of a weak field with the laser left on", "acceptance_weak_field.keys",
      (13 * 60 + 27) * 60000,
      R"({"frames":350,"killCount":0,"gameWon":false,"playerKilled":true,"score":-200,"tones":0})",
-     With(kFailure, {kFailureDeath,
-                     {120, 100, "0 K'frelish ships buggered:"},
-                     {400, 100, "0"},
-                     {120, 110, "Penalty for getting yer balls blown off:"},
-                     {400, 110, "-200"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "-200"}}),
-     kFailurePrompt,
+     ScoreLines(kFailure, &kFailureDead, "0 K'frelish ships buggered:", "0", kDeathPenalty, "-200",
+                "-200"),
+     kFailurePromptLine,
      [](const Trace& t) {
          // On from the key step of frame 1: the field reaches 40 in the 300th frame of fire and
          // the 50th weak frame is the last.
@@ -212,13 +194,9 @@ const ScriptedGame kGames[] = {
      }},
     {"clearing sectors with the laser alone", "acceptance_laser_alone.keys", 43627000,
      R"({"frames":1350,"killCount":30,"gameWon":false,"playerKilled":false,"score":300,"tones":30})",
-     With(kFailure, {{120, 100, "30 K'frelish ships buggered:"},
-                     {400, 100, "600"},
-                     {120, 110, "Penalty for quitting, like a weenie:"},
-                     {400, 110, "-300"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "300"}}),
-     kFailurePrompt,
+     ScoreLines(kFailure, nullptr, "30 K'frelish ships buggered:", "600", kQuitPenalty, "-300",
+                "300"),
+     kFailurePromptLine,
      [](const Trace& t) {
          ExpectNoKUsed(t);
          EXPECT_EQ(SectorsClearedBeforeTheirGate(t), 2);
@@ -227,11 +205,8 @@ const ScriptedGame kGames[] = {
      }},
     {"passing all ten gates with refuelling", "acceptance_ten_gates.keys", 43383000,
      R"({"frames":2299,"killCount":60,"gameWon":true,"playerKilled":false,"score":1200,"tones":63})",
-     With(kFailure, {{120, 100, "60 K'frelish ships buggered:"},
-                     {400, 100, "1200"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "1200"}}),
-     kFailurePrompt,
+     ScoreLines(kFailure, nullptr, "60 K'frelish ships buggered:", "1200", "", "", "1200"),
+     kFailurePromptLine,
      [](const Trace& t) {
          EXPECT_EQ(t.back()["currentSector"].number, 11);
          EXPECT_GE(Refuellings(t), 5);
@@ -244,14 +219,9 @@ const ScriptedGame kGames[] = {
      }},
     {"racking up 90+ kills with the K key", "acceptance_k_kills.keys", 43688000,
      R"({"frames":3459,"killCount":136,"gameWon":false,"playerKilled":true,"score":2520,"tones":138})",
-     With(kSuccess, {kSuccessDeath,
-                     {120, 100, "136 K'frelish ships buggered:"},
-                     {400, 100, "2720"},
-                     {120, 110, "Penalty for getting yer balls blown off:"},
-                     {400, 110, "-200"},
-                     {120, 150, "Total Score:"},
-                     {400, 150, "2520"}}),
-     kSuccessPrompt,
+     ScoreLines(kSuccess, &kSuccessDead, "136 K'frelish ships buggered:", "2720", kDeathPenalty,
+                "-200", "2520"),
+     kSuccessPromptLine,
      [](const Trace& t) {
          int kPresses = 0;
          for (const JsonValue& f : t) kPresses += f["lastKey"].number == 'K';

@@ -11,6 +11,7 @@
 #include "platform/fonts/registration.h"
 #include "platform/graphics/graphics.h"
 #include "shell/shell.h"
+#include "support/screen_texts.h"
 
 namespace {
 
@@ -301,63 +302,17 @@ TEST_F(TextTest, FarAwayTextChangesNothing) {
     EXPECT_LE(b.x2, 13 + 80);
 }
 
-// A page of text in the small font: lines one every 10 pixels, placed as the briefing and the
-// user guide place them.
+// The pages of text in the small font, with each line where the briefing and the user guide
+// place it.
 struct Page {
     int16_t horizontal, vertical;
-    int x, y;  // the first line's point; each next line stands 10 pixels lower
-    std::vector<std::string> lines;
+    const std::vector<PageLine>& lines;
 };
 
 const Page kPages[] = {
-    {kCenterText,
-     kCenterText,
-     320,
-     90,
-     {"     This is a  Military Emergency Civil Spacecraft broadcast.  Please  be",
-      "advised of the fact that triads of the  Righteous Defenders of the Gardens",
-      "of K'frelish are reported to be exiting warp at many if  not  all  of  the",
-      "points used by human commercial  traffic throughout  the  Galaxy  and  the",
-      "Clouds. In accordance with the Military Emergency Civil Spacecraft Deploy-",
-      "ment Act of 2271, this craft has had its warp system computer reprogrammed",
-      "with coordinates of those points known to have been invaded.              ",
-      "     You must work your way across the Small Cloud the best you can.  Keep",
-      "in mind that the automated fuel tankers at the gate points are  vulnerable",
-      "to the K'frelish lasers just as  you  are.  Also,  your computer has  been",
-      "reprogrammed to divert current from the AntiHydrogen containment  field to",
-      "the comm laser, so watch it.  The laser will overheat easily, as well.    "}},
-    {kCenterText,
-     kCenterText,
-     320,
-     240,
-     {"                                 General of the Service Aurelian Maskovitz",
-      "                                 Supreme Commander                        ",
-      "                                 TFAF Small Magellanic Cloud              "}},
-    {kCenterText,
-     kCenterText,
-     320,
-     110,
-     {"     The communications laser sweeps out a circular region that covers the",
-      "entire volume around the ship except the volumes directly above it and be-",
-      "low it.  The directions of  thrust  are  x (foward and back),  y (left and",
-      "right) and z (up and down).  The long range scan has a range of 80000  km,",
-      "and the short range scan has a range of 20000 km.  The laser is aimed with",
-      "the aid of a crosshair on the short range display. On both displays, craft",
-      "which identify  themselves  as  friendly will be  displayed  as blue,  all",
-      "others will show red.                                                     "}},
-    {kLeftText,
-     kTopText,
-     110,
-     200,
-     {"Controls: ", "Left Arrow-Laser left 1 degree         Right Arrow-Laser right 1 degree",
-      "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 degrees",
-      "Up Arrow-Laser up 1 degree            Down Arrow-Laser down 1 degree",
-      "PgUp-Laser Up 10 degrees              PgDn-Laser down 10 degrees",
-      "--Positive x thrust                   +-Negative x thrust",
-      "Ins-Positive y thrust                 Del-Negative y thrust",
-      "a-Positive z thrust                   z-Negative z thrust",
-      "Space-Laser on/off                    1..6-Warp to numbered location",
-      "R-Refuel (at gate sites only)          Q-Quit"}},
+    {kCenterText, kCenterText, kBroadcast},
+    {kCenterText, kCenterText, kDescription},
+    {kLeftText, kTopText, kControls},
 };
 
 // The lines stay within the 640-pixel page, and no two neighbouring lines share a pixel.
@@ -366,14 +321,12 @@ TEST_F(TextTest, SmallFontLinesFitThePageWithoutTouching) {
     for (const Page& page : kPages) {
         SetTextJustify(page.horizontal, page.vertical);
         std::vector<uint8_t> above;
-        for (size_t i = 0; i < page.lines.size(); ++i) {
-            const std::string& line = page.lines[i];
-            SCOPED_TRACE(line);
-            const int y = page.y + 10 * static_cast<int>(i);
-            const Box b = Draw(page.x, y, line);
+        for (const PageLine& line : page.lines) {
+            SCOPED_TRACE(std::string(line.text));
+            const Box b = Draw(line.x, line.y, line.text);
             EXPECT_GE(b.x1, 0);
             EXPECT_LE(b.x2, 639);
-            EXPECT_LE(TextWidth(line), page.horizontal == kLeftText ? 640 - page.x : 640);
+            EXPECT_LE(TextWidth(line.text), page.horizontal == kLeftText ? 640 - line.x : 640);
             const std::vector<uint8_t> here = Snapshot();
             for (size_t k = 0; k < above.size(); ++k) {
                 ASSERT_FALSE(here[k] && above[k])

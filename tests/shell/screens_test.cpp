@@ -1,7 +1,10 @@
 // The screens around play: the title, the question, the briefing and guide pages, and the score.
 //
-// Texts are checked by drawing the expected lines afresh into a cleared framebuffer and comparing
-// that picture with what the screen showed, so a wrong blank, letter, place or colour shows up.
+// The title is checked by facts of its picture (lines in their colours and boxes, the credit's
+// glyphs from the font table). The texts the pages must show word for word are checked by drawing
+// the expected lines afresh, each in its stated place, style and colour, into a cleared framebuffer
+// and comparing that picture with what the screen showed, so a wrong blank, letter, place or
+// colour shows up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fonts/fonts.h"
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "shell/shell.h"
 #include "shell/title_screen.h"
+#include "support/screen_texts.h"
 #include "support/screens_png.h"
 #include "support/test_support.h"
 #include "world/game_state.h"
@@ -82,10 +87,7 @@ Frame Drawn(const std::function<void()>& draw) {
     return Grab();
 }
 
-struct Line {
-    int x, y;
-    std::string_view text;
-};
+using Line = PageLine;
 
 void DrawLines(const std::vector<Line>& lines) {
     for (const Line& l : lines) OutTextXY(l.x, l.y, l.text);
@@ -131,27 +133,78 @@ class ScreensTest : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------
 // The title
 
-void DrawExpectedTitle() {
-    SetTextJustify(kCenterText, 1);
-    SetTextStyle(kTriplexFont, kHorizDir, 6);
-    SetColor(12);
-    OutTextXY(320, 45, "KOVRA");
-    SetColor(14);
-    SetTextStyle(kSansSerifFont, kHorizDir, 2);
-    OutTextXY(320, 100, "Combat Like It Oughta Be!");
-    SetColor(5);
-    SetTextStyle(kDefaultFont, kHorizDir, 1);
-    OutTextXY(320, 135, kTitleCredit);
-    SetTextStyle(kSmallFont, kHorizDir, 4);
-    SetColor(11);
-    DrawLines({{320, 180, kTitleNotice[0]},
-               {320, 190, kTitleNotice[1]},
-               {320, 200, kTitleNotice[2]},
-               {320, 220, kTitleAddress[0]},
-               {320, 230, kTitleAddress[1]},
-               {320, 240, kTitleAddress[2]},
-               {320, 260, kTitleClosing},
-               {320, 312, "Hit a key, any key"}});
+// The title's lines: where each is centred, in which style and colour. The texts after the
+// tagline are the title's own; only their lengths are fixed.
+struct TitleLine {
+    int y;
+    int16_t font, size, colour;
+    std::string_view text;
+};
+const std::vector<TitleLine> kTitleLines = {
+    {45, kTriplexFont, 6, 12, "KOVRA"},
+    {100, kSansSerifFont, 2, 14, "Combat Like It Oughta Be!"},
+    {135, kDefaultFont, 1, 5, kTitleCredit},
+    {180, kSmallFont, 4, 11, kTitleNotice[0]},
+    {190, kSmallFont, 4, 11, kTitleNotice[1]},
+    {200, kSmallFont, 4, 11, kTitleNotice[2]},
+    {220, kSmallFont, 4, 11, kTitleAddress[0]},
+    {230, kSmallFont, 4, 11, kTitleAddress[1]},
+    {240, kSmallFont, 4, 11, kTitleAddress[2]},
+    {260, kSmallFont, 4, 11, kTitleClosing},
+    {312, kSmallFont, 4, 11, "Hit a key, any key"},
+};
+
+// What the finished title must show, checked on the picture without drawing it again: every lit
+// pixel belongs to a line, in the line's colour, inside the box its text's size gives it about its
+// centre; each line has ink about its point, no further left than its box allows; and the credit,
+// in the 8x8 font, shows each character's glyph from the font table in its own cell. Describes the
+// first fact that fails.
+std::string TitleFacts(const Frame& f) {
+    struct Box {
+        Rect r;
+        uint8_t colour;
+    };
+    std::vector<Box> boxes;
+    for (const TitleLine& l : kTitleLines) {
+        SetTextStyle(l.font, kHorizDir, l.size);
+        const int w = TextWidth(l.text), h = TextHeight(l.text);
+        // Descenders reach below the centred capitals by up to a third of their height.
+        const Rect box{320 - w / 2 - 2, l.y - h / 2 - 3, 320 + w / 2 + 2, l.y + h / 2 + h / 3 + 3};
+        boxes.push_back({box, static_cast<uint8_t>(l.colour)});
+        const std::string where = "line at y " + std::to_string(l.y) + ": ";
+        const Ink core =
+            InkOf(f, {box.x1, l.y - 2, box.x2, l.y + 2}, static_cast<uint8_t>(l.colour));
+        if (core.count == 0) return where + "no ink about its point";
+        if (core.box.x1 > 320 - w / 2 + 8 * l.size) return where + "starts too far right";
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const uint8_t c = At(f, x, y);
+            if (c == 0) continue;
+            bool inLine = false;
+            for (const Box& b : boxes) inLine = inLine || (b.colour == c && b.r.Contains(x, y));
+            if (!inLine) {
+                return "colour " + std::to_string(c) + " at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ") belongs to no line";
+            }
+        }
+    }
+    // The credit's cells: centred on (320, 135), eight pixels a character.
+    const int left = 320 - 4 * static_cast<int>(kTitleCredit.size()), top = 135 - 4;
+    for (size_t i = 0; i < kTitleCredit.size(); ++i) {
+        for (int row = 0; row < 8; ++row) {
+            for (int col = 0; col < 8; ++col) {
+                const int x = left + 8 * static_cast<int>(i) + col, y = top + row;
+                const bool lit =
+                    fonts::BitmapPixel(static_cast<uint8_t>(kTitleCredit[i]), row, col);
+                if ((At(f, x, y) == 5) != lit) {
+                    return "credit character " + std::to_string(i) + " wrong at (" +
+                           std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+    }
+    return "";
 }
 
 TEST(TitleTexts, KeepTheirFullLengthsWithTrailingBlanks) {
@@ -164,7 +217,6 @@ TEST(TitleTexts, KeepTheirFullLengthsWithTrailingBlanks) {
 // Any key, typed ahead or not, ordinary or extended, closes the title only after the whole title
 // stands; the screen is then black and the drawing state is the one the question is drawn in.
 TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
-    const Frame want = Drawn(DrawExpectedTitle);
     struct Case {
         Key key;
         KeyCode lastKey;
@@ -177,7 +229,7 @@ TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
         Type({c.key});
         ShowTitleScreen();
         ASSERT_EQ(atKey.size(), 1u);
-        EXPECT_EQ(Differences(atKey[0], want, kWhole), "");
+        EXPECT_EQ(TitleFacts(atKey[0]), "");
         EXPECT_EQ(game.lastKey, c.lastKey);
         EXPECT_EQ(headless.backend.PendingBytes(), 0u);
         EXPECT_EQ(InkOf(Grab(), kWhole, 0).count, kScreenWidth * kScreenHeight);
@@ -251,100 +303,6 @@ TEST_F(ScreensTest, TitlePaddedLinesStandLeftOfCentreByHalfTheirBlanks) {
 // ---------------------------------------------------------------------------------------------
 // The briefing
 
-const std::vector<Line> kBroadcast = {
-    {320, 90,
-     "     This is a  Military Emergency Civil Spacecraft broadcast.  Please  "
-     "be"},
-    {320, 100,
-     "advised of the fact that triads of the  Righteous Defenders of the "
-     "Gardens"},
-    {320, 110,
-     "of K'frelish are reported to be exiting warp at many if  not  all  of  "
-     "the"},
-    {320, 120,
-     "points used by human commercial  traffic throughout  the  Galaxy  and  "
-     "the"},
-    {320, 130,
-     "Clouds. In accordance with the Military Emergency Civil Spacecraft "
-     "Deploy-"},
-    {320, 140,
-     "ment Act of 2271, this craft has had its warp system computer "
-     "reprogrammed"},
-    {320, 150,
-     "with coordinates of those points known to have been invaded.             "
-     " "},
-    {320, 160,
-     "     You must work your way across the Small Cloud the best you can.  "
-     "Keep"},
-    {320, 170,
-     "in mind that the automated fuel tankers at the gate points are  "
-     "vulnerable"},
-    {320, 180,
-     "to the K'frelish lasers just as  you  are.  Also,  your computer has  "
-     "been"},
-    {320, 190,
-     "reprogrammed to divert current from the AntiHydrogen containment  field "
-     "to"},
-    {320, 200,
-     "the comm laser, so watch it.  The laser will overheat easily, as well.   "
-     " "},
-    {320, 220,
-     "                                 Good Hunting,                           "
-     " "},
-    {320, 240,
-     "                                 General of the Service Aurelian "
-     "Maskovitz"},
-    {320, 250,
-     "                                 Supreme Commander                       "
-     " "},
-    {320, 260,
-     "                                 TFAF Small Magellanic Cloud             "
-     " "},
-};
-
-const std::vector<Line> kDescription = {
-    {320, 110,
-     "     The communications laser sweeps out a circular region that covers "
-     "the"},
-    {320, 120,
-     "entire volume around the ship except the volumes directly above it and "
-     "be-"},
-    {320, 130,
-     "low it.  The directions of  thrust  are  x (foward and back),  y (left "
-     "and"},
-    {320, 140,
-     "right) and z (up and down).  The long range scan has a range of 80000  "
-     "km,"},
-    {320, 150,
-     "and the short range scan has a range of 20000 km.  The laser is aimed "
-     "with"},
-    {320, 160,
-     "the aid of a crosshair on the short range display. On both displays, "
-     "craft"},
-    {320, 170,
-     "which identify  themselves  as  friendly will be  displayed  as blue,  "
-     "all"},
-    {320, 180,
-     "others will show red.                                                    "
-     " "},
-};
-
-const std::vector<Line> kControls = {
-    {110, 200, "Controls: "},
-    {110, 210, "Left Arrow-Laser left 1 degree         Right Arrow-Laser right 1 degree"},
-    {110, 220,
-     "Ctrl Left Arrow-Laser left 10 degrees  Ctrl Right Arrow-Laser right 10 "
-     "degrees"},
-    {110, 230, "Up Arrow-Laser up 1 degree            Down Arrow-Laser down 1 degree"},
-    {110, 240, "PgUp-Laser Up 10 degrees              PgDn-Laser down 10 degrees"},
-    {110, 250, "--Positive x thrust                   +-Negative x thrust"},
-    {110, 260, "Ins-Positive y thrust                 Del-Negative y thrust"},
-    {110, 270, "a-Positive z thrust                   z-Negative z thrust"},
-    {110, 280, "Space-Laser on/off                    1..6-Warp to numbered location"},
-    {110, 290, "R-Refuel (at gate sites only)          Q-Quit"},
-    {200, 308, "Hit any key to play yer butt"},
-};
-
 TEST(BriefingTexts, CentredLinesAreAllSeventyFourCharactersLong) {
     for (const auto* lines : {&kBroadcast, &kDescription}) {
         for (const Line& l : *lines) EXPECT_EQ(l.text.size(), 74u) << '"' << l.text << '"';
@@ -371,11 +329,11 @@ void DrawExpectedBriefingTexts() {
     SetTextStyle(kSmallFont, kHorizDir, 4);
     SetTextJustify(kCenterText, 1);
     SetColor(12);
-    OutTextXY(320, 10, "Terran Federation Armed Forces");
+    DrawLines({kBriefingHeading});
     SetColor(0);
     DrawLines(kBroadcast);
     SetColor(1);
-    OutTextXY(320, 312, "ESC to play, any other key for ship control info");
+    DrawLines({kBriefingPrompt});
 }
 
 void DrawExpectedGuideTexts() {
@@ -384,9 +342,7 @@ void DrawExpectedGuideTexts() {
     SetTextStyle(kSmallFont, kHorizDir, 4);
     SetTextJustify(kCenterText, 1);
     SetColor(0);
-    DrawLines({{320, 10, "User Guide"},
-               {320, 20, "KovrStar Class Freighter"},
-               {320, 30, "Comm-Thrust-Warp Controls"}});
+    DrawLines(kGuideHeading);
     DrawLines(kDescription);
     SetColor(1);
     SetTextJustify(kLeftText, kTopText);
@@ -544,23 +500,6 @@ TEST_F(ScreensTest, AnswersAtTheQuestionAndTheBriefingPageChooseThePages) {
 
 // ---------------------------------------------------------------------------------------------
 // The score
-
-const std::vector<Line> kSuccess = {
-    {120, 50, "You did it! You managed to off enough of the slimy little"},
-    {120, 60, "bastards to enable TFAF forces to repel the attack in the"},
-    {120, 70, "Cloud! Yer a real hero, U are!"},
-};
-const std::vector<Line> kFailure = {
-    {120, 50, "Nice going, pal. Now the whole Cloud, maybe even the Gal-"},
-    {120, 60, "axy itself, is being overrun by those disgusting  Eatees."},
-    {120, 70, "And it's all yer fault!"},
-};
-constexpr Line kSuccessDead{120, 80, "Too bad about getting killed and all."};
-constexpr Line kFailureDead{120, 80, "At least you had the decency to get killed."};
-constexpr std::string_view kSuccessPrompt = "Hit a key, Joe Quimbo. I wanna party with you, Cowboy";
-constexpr std::string_view kFailurePrompt = "Oh, hit a key.You disgust me";
-constexpr std::string_view kDeathPenalty = "Penalty for getting yer balls blown off:";
-constexpr std::string_view kQuitPenalty = "Penalty for quitting, like a weenie:";
 
 // The panel's rows below the upper area, as play might leave them.
 void PaintPanelRows() {

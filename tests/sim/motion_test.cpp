@@ -28,6 +28,21 @@ TEST_F(SimTest, ThrustAddsToVelocityEveryFrameWithoutLimit) {
     EXPECT_EQ(game.velX, 0.625);
 }
 
+// The craft move by the velocity that this frame's thrust gave the freighter, not by the last
+// frame's: the freighter moves before they do.
+TEST_F(SimTest, CraftMoveByTheVelocityOfTheSameFrame) {
+    PlaceShip(1, 1, 100, 0, 0);
+    game.thrustX = 0.0625;
+    game.thrustY = -0.125;
+    game.thrustZ = 0.03125;
+    RunSimFrame();
+    EXPECT_EQ(game.shipX[1][1], 100 - 0.0625);
+    EXPECT_EQ(game.shipY[1][1], 0.125);
+    EXPECT_EQ(game.shipZ[1][1], -0.03125);
+    RunSimFrame();
+    EXPECT_EQ(game.shipX[1][1], 100 - 3 * 0.0625);
+}
+
 // An aggressive ship of a short triad comes in a tenth a frame while it starts the frame at 50 or
 // more, then drifts; its drift is ignored while it closes.
 TEST_F(SimTest, AggressiveShipClosesInThenHoversAroundFifty) {
