@@ -63,7 +63,8 @@ std::span<const FrameStep> FrameSteps() {
     return kFrameSteps;
 }
 
-void PlayFrame() {
+// Kept a call of its own, so that a profiler can count the frames apart from the start of play.
+[[gnu::noinline]] void PlayFrame() {
     MarkFrame(FrameEvent::FrameStarts);
     for (const FrameStep& step : kFrameSteps) {
         step.run();
