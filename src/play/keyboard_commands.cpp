@@ -1,5 +1,6 @@
 #include "cockpit/cockpit_layout.h"
 #include "platform/graphics/graphics.h"
+#include "platform/pc/pc_keyboard.h"
 #include "platform/services.h"
 #include "play/play.h"
 #include "world/world.h"
@@ -9,9 +10,8 @@ KeyCode ReadKeyCode() {
     if (b != 0) {
         return b;
     }
-    // An extended key: shifted by 128 so that no arrow ever acts as the letter of its scan code.
-    const uint8_t s = ReadKeyByte();
-    return static_cast<KeyCode>((s + 128) % 256);
+    // An extended key: 0, then its scan code.
+    return ExtendedKeyCode(ReadKeyByte());
 }
 
 namespace {
@@ -85,7 +85,7 @@ void ToggleLaser() {
 void HandleKey(KeyCode code) {
     double& az = game.laserAzimuth;
     double& el = game.laserElevation;
-    if (code == 75) {  // K
+    if (code == 'K') {
         if (game.currentLocation >= 1 && game.currentLocation <= kLocations) {
             game.shipDestroyed[1][game.currentLocation] = true;
         }
@@ -99,9 +99,9 @@ void HandleKey(KeyCode code) {
         ThrustUp(game.thrustX, game.thrustMarkX, kThrustStepXY);
     } else if (code == '+') {
         ThrustDown(game.thrustX, game.thrustMarkX, kThrustStepXY);
-    } else if (code == 210) {  // Ins
+    } else if (code == ExtendedKeyCode(pc_scan::kInsert)) {
         ThrustUp(game.thrustY, game.thrustMarkY, kThrustStepXY);
-    } else if (code == 211) {  // Del
+    } else if (code == ExtendedKeyCode(pc_scan::kDelete)) {
         ThrustDown(game.thrustY, game.thrustMarkY, kThrustStepXY);
     } else if (code == 'A') {
         ThrustUp(game.thrustZ, game.thrustMarkZ, kThrustStepZ);
@@ -109,36 +109,36 @@ void HandleKey(KeyCode code) {
         ThrustDown(game.thrustZ, game.thrustMarkZ, kThrustStepZ);
     } else if (code == 'R') {
         if (!game.tankerUsed && game.currentLocation == kGate) game.refuelRequested = true;
-    } else if (code == 205) {  // Right arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kRight)) {
         if (az < 1)
             az += 359;
         else
             az -= 1;
-    } else if (code == 244) {  // Ctrl+Right arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kCtrlRight)) {
         if (az < 10)
             az += 350;
         else
             az -= 10;
-    } else if (code == 203) {  // Left arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kLeft)) {
         if (az >= 359)
             az -= 359;
         else
             az += 1;
-    } else if (code == 243) {  // Ctrl+Left arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kCtrlLeft)) {
         if (az >= 350)
             az -= 350;
         else
             az += 10;
-    } else if (code == 200) {  // Up arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kUp)) {
         if (el <= 163) el += 1;
-    } else if (code == 201) {  // PgUp
+    } else if (code == ExtendedKeyCode(pc_scan::kPageUp)) {
         if (el > 154)
             el = 164;
         else
             el += 10;
-    } else if (code == 208) {  // Down arrow
+    } else if (code == ExtendedKeyCode(pc_scan::kDown)) {
         if (el >= -163) el -= 1;
-    } else if (code == 209) {  // PgDn
+    } else if (code == ExtendedKeyCode(pc_scan::kPageDown)) {
         if (el < -154)
             el = -164;
         else

@@ -7,6 +7,11 @@
 
 void RunPlayLoop();
 KeyCode ReadKeyCode();
+// The code of an extended key: its scan code shifted by 128, so that no arrow ever acts as the
+// letter of its scan code (Left's 75 is "K").
+constexpr KeyCode ExtendedKeyCode(uint8_t scan) {
+    return static_cast<KeyCode>((scan + 128) % 256);
+}
 void HandleKey(KeyCode code);
 
 // The two halves of the play loop, for whoever needs to step play by hand (tests, benchmarks):

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "platform/graphics/graphics.h"
+#include "platform/pc/pc_keyboard.h"
 #include "play/play.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
@@ -13,7 +14,7 @@ struct PlacedLine {
     std::string_view text;
 };
 
-constexpr KeyCode kEsc = 27;
+constexpr KeyCode kEsc = pc_char::kEscape;
 
 // The broadcast, each line centred at x 320 with every blank of it.
 constexpr PlacedLine kBroadcast[] = {

@@ -4,22 +4,46 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/pc/pc_keyboard.h"
+
 namespace {
 
+// The keys a script names, as the PC keys the keyboard module translates, so that a script's
+// "CtrlLeft" is what Ctrl+Left gives on the desktop and the page. Space is the one printable
+// character that cannot name itself.
 struct NamedKey {
     std::string_view name;
-    uint8_t code;
-    bool extended;
+    PcKey key;
+    bool ctrl = false;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Space", 32, false},     {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},
-    {"Backspace", 8, false},  {"Left", 75, true},   {"Right", 77, true}, {"Up", 72, true},
-    {"Down", 80, true},       {"PgUp", 73, true},   {"PgDn", 81, true},  {"Home", 71, true},
-    {"End", 79, true},        {"Ins", 82, true},    {"Del", 83, true},   {"CtrlLeft", 115, true},
-    {"CtrlRight", 116, true}, {"F1", 59, true},     {"F2", 60, true},    {"F3", 61, true},
-    {"F4", 62, true},         {"F5", 63, true},     {"F6", 64, true},    {"F7", 65, true},
-    {"F8", 66, true},         {"F9", 67, true},     {"F10", 68, true},
+    {"Enter", PcKey::kEnter},
+    {"Esc", PcKey::kEscape},
+    {"Tab", PcKey::kTab},
+    {"Backspace", PcKey::kBackspace},
+    {"Left", PcKey::kLeft},
+    {"Right", PcKey::kRight},
+    {"Up", PcKey::kUp},
+    {"Down", PcKey::kDown},
+    {"PgUp", PcKey::kPageUp},
+    {"PgDn", PcKey::kPageDown},
+    {"Home", PcKey::kHome},
+    {"End", PcKey::kEnd},
+    {"Ins", PcKey::kInsert},
+    {"Del", PcKey::kDelete},
+    {"CtrlLeft", PcKey::kLeft, true},
+    {"CtrlRight", PcKey::kRight, true},
+    {"F1", PcKey::kF1},
+    {"F2", PcKey::kF2},
+    {"F3", PcKey::kF3},
+    {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},
+    {"F6", PcKey::kF6},
+    {"F7", PcKey::kF7},
+    {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
 };
 
 constexpr uint32_t kMaxRepeat = 1000000;
@@ -73,10 +97,17 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
             return true;
         }
     }
+    if (rest == "Space") {
+        key.code = ' ';
+        return true;
+    }
     for (const NamedKey& n : kNamedKeys) {
         if (rest == n.name) {
-            key.code = n.code;
-            key.extended = n.extended;
+            PcModifiers mods;
+            mods.ctrl = n.ctrl;
+            const Keystroke k = TranslatePcKey(n.key, mods).keystroke;
+            key.extended = k.code == 0;
+            key.code = key.extended ? k.scan : k.code;
             return true;
         }
     }

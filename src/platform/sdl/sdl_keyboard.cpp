@@ -1,201 +1,173 @@
 #include "platform/sdl/sdl_keyboard.h"
 
+#include "platform/pc/pc_keyboard.h"
 #include "platform/window/cp437.h"
 
 namespace {
 
-// The PC scan codes of the extended keys, plain and with Ctrl (0 when the PC gives nothing).
-struct ExtendedKey {
-    uint8_t plain;
-    uint8_t ctrl;
-};
-
-std::optional<ExtendedKey> NavigationKey(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_UP:
-            return ExtendedKey{72, 0};
-        case SDLK_DOWN:
-            return ExtendedKey{80, 0};
-        case SDLK_LEFT:
-            return ExtendedKey{75, 115};
-        case SDLK_RIGHT:
-            return ExtendedKey{77, 116};
-        case SDLK_PAGEUP:
-            return ExtendedKey{73, 132};
-        case SDLK_PAGEDOWN:
-            return ExtendedKey{81, 118};
-        case SDLK_HOME:
-            return ExtendedKey{71, 119};
-        case SDLK_END:
-            return ExtendedKey{79, 117};
-        case SDLK_INSERT:
-            return ExtendedKey{82, 0};
-        case SDLK_DELETE:
-            return ExtendedKey{83, 0};
-        default:
-            return std::nullopt;
-    }
-}
-
-// The keypad's digit keys and the navigation keys they double as, by position.
-std::optional<SDL_Keycode> KeypadNavigation(SDL_Scancode sc) {
-    switch (sc) {
-        case SDL_SCANCODE_KP_7:
-            return SDLK_HOME;
-        case SDL_SCANCODE_KP_8:
-            return SDLK_UP;
-        case SDL_SCANCODE_KP_9:
-            return SDLK_PAGEUP;
-        case SDL_SCANCODE_KP_4:
-            return SDLK_LEFT;
-        case SDL_SCANCODE_KP_5:
-            return SDLK_UNKNOWN;  // the centre key has none
-        case SDL_SCANCODE_KP_6:
-            return SDLK_RIGHT;
-        case SDL_SCANCODE_KP_1:
-            return SDLK_END;
-        case SDL_SCANCODE_KP_2:
-            return SDLK_DOWN;
-        case SDL_SCANCODE_KP_3:
-            return SDLK_PAGEDOWN;
+// The PC key of a desktop key. The keypad by its position; the keys with a name by what the
+// layout says they are; the letter and digit keys by position under Alt (the PC's Alt codes are
+// the keys' scan codes) and otherwise by the layout's letter (Ctrl+letter is the layout's).
+PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
+    switch (key.scancode) {
         case SDL_SCANCODE_KP_0:
-            return SDLK_INSERT;
+            return PcKey::kKeypad0;
+        case SDL_SCANCODE_KP_1:
+            return PcKey::kKeypad1;
+        case SDL_SCANCODE_KP_2:
+            return PcKey::kKeypad2;
+        case SDL_SCANCODE_KP_3:
+            return PcKey::kKeypad3;
+        case SDL_SCANCODE_KP_4:
+            return PcKey::kKeypad4;
+        case SDL_SCANCODE_KP_5:
+            return PcKey::kKeypad5;
+        case SDL_SCANCODE_KP_6:
+            return PcKey::kKeypad6;
+        case SDL_SCANCODE_KP_7:
+            return PcKey::kKeypad7;
+        case SDL_SCANCODE_KP_8:
+            return PcKey::kKeypad8;
+        case SDL_SCANCODE_KP_9:
+            return PcKey::kKeypad9;
         case SDL_SCANCODE_KP_PERIOD:
-            return SDLK_DELETE;
+            return PcKey::kKeypadPeriod;
+        case SDL_SCANCODE_KP_PLUS:
+            return PcKey::kKeypadPlus;
+        case SDL_SCANCODE_KP_MINUS:
+            return PcKey::kKeypadMinus;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return PcKey::kKeypadMultiply;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return PcKey::kKeypadDivide;
+        case SDL_SCANCODE_KP_ENTER:
+            return PcKey::kKeypadEnter;
         default:
-            return std::nullopt;
+            break;
     }
+    switch (key.sym) {
+        case SDLK_UP:
+            return PcKey::kUp;
+        case SDLK_DOWN:
+            return PcKey::kDown;
+        case SDLK_LEFT:
+            return PcKey::kLeft;
+        case SDLK_RIGHT:
+            return PcKey::kRight;
+        case SDLK_PAGEUP:
+            return PcKey::kPageUp;
+        case SDLK_PAGEDOWN:
+            return PcKey::kPageDown;
+        case SDLK_HOME:
+            return PcKey::kHome;
+        case SDLK_END:
+            return PcKey::kEnd;
+        case SDLK_INSERT:
+            return PcKey::kInsert;
+        case SDLK_DELETE:
+            return PcKey::kDelete;
+        case SDLK_RETURN:
+            return PcKey::kEnter;
+        case SDLK_KP_ENTER:
+            return PcKey::kKeypadEnter;
+        case SDLK_ESCAPE:
+            return PcKey::kEscape;
+        case SDLK_BACKSPACE:
+            return PcKey::kBackspace;
+        case SDLK_TAB:
+            return PcKey::kTab;
+        default:
+            break;
+    }
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12) {
+        return PcFunctionKey(key.sym - SDLK_F1 + 1);
+    }
+    if (alt) {
+        if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
+            return PcLetterKey(static_cast<char>('A' + (key.scancode - SDL_SCANCODE_A)));
+        }
+        if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0) {
+            // The digit row runs 1..9, 0.
+            return PcDigitKey(static_cast<char>('0' + (key.scancode - SDL_SCANCODE_1 + 1) % 10));
+        }
+        return PcKey::kNone;
+    }
+    switch (key.sym) {
+        case SDLK_LEFTBRACKET:
+            return PcKey::kLeftBracket;
+        case SDLK_BACKSLASH:
+            return PcKey::kBackslash;
+        case SDLK_RIGHTBRACKET:
+            return PcKey::kRightBracket;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return PcKey::kModifier;
+        default:
+            break;
+    }
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        return PcLetterKey(static_cast<char>(key.sym));
+    }
+    if (key.sym >= SDLK_0 && key.sym <= SDLK_9) {
+        return PcDigitKey(static_cast<char>(key.sym));
+    }
+    return PcKey::kNone;
 }
 
-// Alt with a letter or digit gives 0 and the key's scan code (digits 120..129), by position.
-uint8_t AltScan(SDL_Scancode sc) {
-    static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-        return kLetters[sc - SDL_SCANCODE_A];
-    }
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
-        return static_cast<uint8_t>(120 + (sc - SDL_SCANCODE_1));
-    }
-    return 0;
-}
-
-SdlKeyboard::PressResult Give(Keystroke k) {
-    SdlKeyboard::PressResult r;
-    r.handled = true;
-    r.keystroke = k;
-    return r;
-}
-
-SdlKeyboard::PressResult Swallow() {
-    SdlKeyboard::PressResult r;
-    r.handled = true;
-    return r;
-}
-
-SdlKeyboard::PressResult Extended(const ExtendedKey& e, bool ctrl) {
-    if (ctrl) {
-        return e.ctrl != 0 ? Give(Keystroke::Extended(e.ctrl)) : Swallow();
-    }
-    return Give(Keystroke::Extended(e.plain));
+bool IsKeypadDigit(PcKey k) {
+    return static_cast<int>(k) >= static_cast<int>(PcKey::kKeypad0) &&
+           static_cast<int>(k) <= static_cast<int>(PcKey::kKeypadPeriod);
 }
 
 }  // namespace
 
 SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     const Uint16 mod = key.mod;
-    const bool shift = (mod & KMOD_SHIFT) != 0;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
-    const bool alt = (mod & KMOD_ALT) != 0;
+    PcModifiers mods;
+    mods.shift = (mod & KMOD_SHIFT) != 0;
+    mods.ctrl = (mod & KMOD_CTRL) != 0;
+    mods.alt = (mod & KMOD_ALT) != 0;
     // The right Alt is AltGr on many layouts, and Ctrl with Alt is how some desktops report it:
     // with either, the typed character decides. Alt combinations are the left Alt's.
-    const bool altGr = (mod & (KMOD_MODE | KMOD_RALT)) != 0 || (ctrl && alt);
+    mods.altGr = (mod & (KMOD_MODE | KMOD_RALT)) != 0 || (mods.ctrl && mods.alt);
+    const PcKey pc = PcKeyOf(key, mods.alt);
 
-    if (key.sym == SDLK_F11 ||
-        ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt && !ctrl)) {
-        PressResult r;
+    PressResult r;
+    if (PlatformKeyOf(pc, mods) == PlatformKey::kFullscreen) {
         r.handled = true;
         r.fullscreenToggle = true;
         return r;
     }
-    if (altGr) {
-        return PressResult{};
-    }
-
-    if (const auto nav = KeypadNavigation(key.scancode)) {
+    if (IsKeypadDigit(pc)) {
         // A digit when the desktop types one (NumLock on, or Shift inverting it, as on the PC);
         // otherwise the navigation key on the same cap. The desktop's text decides, so that its
         // own NumLock state counts and one press never gives both.
-        PressResult r;
-        if (*nav != SDLK_UNKNOWN) {
-            r.unlessText = Extended(*NavigationKey(*nav), ctrl).keystroke;
+        PcModifiers numLockOff = mods;
+        numLockOff.shift = false;
+        numLockOff.numLock = false;
+        const PcKeyResult nav = TranslatePcKey(pc, numLockOff);
+        if (nav.kind == PcKeyResult::Kind::kKeystroke) {
+            r.unlessText = nav.keystroke;
         }
         return r;
     }
-    switch (key.scancode) {
-        case SDL_SCANCODE_KP_PLUS:
-            return Give(Keystroke::Char('+'));
-        case SDL_SCANCODE_KP_MINUS:
-            return Give(Keystroke::Char('-'));
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return Give(Keystroke::Char('*'));
-        case SDL_SCANCODE_KP_DIVIDE:
-            return Give(Keystroke::Char('/'));
-        case SDL_SCANCODE_KP_ENTER:
-            return Give(Keystroke::Char(ctrl ? 10 : 13));
-        default:
+    const PcKeyResult t = TranslatePcKey(pc, mods);
+    switch (t.kind) {
+        case PcKeyResult::Kind::kKeystroke:
+            r.handled = true;
+            r.keystroke = t.keystroke;
             break;
-    }
-
-    if (const auto nav = NavigationKey(key.sym)) {
-        return Extended(*nav, ctrl);
-    }
-    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
-        const int n = key.sym - SDLK_F1;
-        const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-        return Give(Keystroke::Extended(static_cast<uint8_t>(base + n)));
-    }
-    switch (key.sym) {
-        case SDLK_RETURN:
-            return Give(Keystroke::Char(ctrl ? 10 : 13));
-        case SDLK_ESCAPE:
-            return Give(Keystroke::Char(27));
-        case SDLK_BACKSPACE:
-            return Give(Keystroke::Char(ctrl ? 127 : 8));
-        case SDLK_TAB:
-            return shift ? Give(Keystroke::Extended(15)) : Give(Keystroke::Char(9));
-        default:
+        case PcKeyResult::Kind::kNothing:
+            r.handled = true;
             break;
+        case PcKeyResult::Kind::kTyped:
+            break;  // the desktop's text decides
     }
-
-    if (alt) {
-        const uint8_t scan = AltScan(key.scancode);
-        return scan != 0 ? Give(Keystroke::Extended(scan)) : Swallow();
-    }
-    if (ctrl) {
-        // The letter the desktop's layout puts on the key.
-        if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-            return Give(Keystroke::Char(static_cast<uint8_t>(key.sym - SDLK_a + 1)));
-        }
-        switch (key.sym) {
-            case SDLK_LEFTBRACKET:
-                return Give(Keystroke::Char(27));
-            case SDLK_BACKSLASH:
-                return Give(Keystroke::Char(28));
-            case SDLK_RIGHTBRACKET:
-                return Give(Keystroke::Char(29));
-            default:
-                break;
-        }
-        // Modifier keys themselves decide nothing; other Ctrl combinations give nothing.
-        if (key.sym == SDLK_LCTRL || key.sym == SDLK_RCTRL || key.sym == SDLK_LSHIFT ||
-            key.sym == SDLK_RSHIFT || key.sym == SDLK_LALT || key.sym == SDLK_RALT) {
-            return PressResult{};
-        }
-        return Swallow();
-    }
-    // Everything else is a character (or nothing): the desktop's text decides.
-    return PressResult{};
+    return r;
 }
 
 void SdlKeyboard::Settle() {

@@ -1,45 +1,55 @@
 #include "platform/web/web_keys.h"
 
-#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "platform/pc/pc_keyboard.h"
 #include "platform/window/cp437.h"
 
 namespace {
 
-struct NamedKey {
-    std::string_view name;
-    uint8_t plain;  // scan code alone
-    uint8_t ctrl;   // scan code with Ctrl (0: the PC gives nothing)
-};
+// The PC key a key name stands for; kNone when the name is a character or a key the PC lacks. The
+// keypad reports the navigation names too when NumLock is off, and "Clear" for its centre key.
+PcKey NamedPcKey(std::string_view key) {
+    static constexpr std::pair<std::string_view, PcKey> kNames[] = {
+        {"ArrowUp", PcKey::kUp},     {"ArrowDown", PcKey::kDown},
+        {"ArrowLeft", PcKey::kLeft}, {"ArrowRight", PcKey::kRight},
+        {"PageUp", PcKey::kPageUp},  {"PageDown", PcKey::kPageDown},
+        {"Home", PcKey::kHome},      {"End", PcKey::kEnd},
+        {"Insert", PcKey::kInsert},  {"Delete", PcKey::kDelete},
+        {"Clear", PcKey::kKeypad5},  {"Enter", PcKey::kEnter},
+        {"Escape", PcKey::kEscape},  {"Backspace", PcKey::kBackspace},
+        {"Tab", PcKey::kTab},
+    };
+    for (const auto& [name, pc] : kNames) {
+        if (key == name) return pc;
+    }
+    return PcKey::kNone;
+}
 
-// The navigation keys by their names; the keypad reports these names too when NumLock is off.
-constexpr std::array<NamedKey, 10> kNavigation = {{
-    {"ArrowUp", 72, 0},
-    {"ArrowDown", 80, 0},
-    {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"Insert", 82, 0},
-    {"Delete", 83, 0},
-}};
+// F1..F12 by name ("F" and a number); nothing for a name that is not a function key at all.
+std::optional<int> FunctionKeyNumber(std::string_view key) {
+    if (key.size() < 2 || key.size() > 3 || key[0] != 'F') {
+        return std::nullopt;
+    }
+    int n = 0;
+    for (char c : key.substr(1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
 
-// Alt with a letter or digit gives 0 and the key's scan code, by position.
-uint8_t AltScan(std::string_view code) {
-    static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// The letter or digit key at a key's position ("KeyA", "Digit1"), for Alt combinations.
+PcKey KeyAtPosition(std::string_view code) {
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
-        return kLetters[code[3] - 'A'];
+        return PcLetterKey(code[3]);
     }
-    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') {
-        // 1..9 give 120..128, 0 gives 129.
-        return static_cast<uint8_t>(code[5] == '0' ? 129 : 120 + (code[5] - '1'));
+    if (code.size() == 6 && code.substr(0, 5) == "Digit") {
+        return PcDigitKey(code[5]);
     }
-    return 0;
+    return PcKey::kNone;
 }
 
 // The one character a press typed, or nothing when its key text names a key.
@@ -51,19 +61,21 @@ std::optional<char32_t> TypedCharacter(std::string_view key) {
     return chars[0];
 }
 
-// The letter of a Ctrl combination: the layout's letter, or the key's position when the browser
-// reports no letter.
-std::optional<char> CtrlLetter(std::string_view key, std::string_view code) {
+// The key of a Ctrl combination: the layout's letter, or the key's position when the browser
+// reports no letter; or one of [ \ ].
+PcKey CtrlKey(std::string_view key, std::string_view code) {
     if (key.size() == 1) {
-        const char c = key[0];
-        if (c >= 'a' && c <= 'z') return c;
-        if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+        const PcKey letter = PcLetterKey(key[0]);
+        if (letter != PcKey::kNone) return letter;
     }
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z' &&
         TypedCharacter(key).value_or(U'a') > 127) {
-        return static_cast<char>(code[3] - 'A' + 'a');
+        return PcLetterKey(code[3]);
     }
-    return std::nullopt;
+    if (key == "[") return PcKey::kLeftBracket;
+    if (key == "\\") return PcKey::kBackslash;
+    if (key == "]") return PcKey::kRightBracket;
+    return PcKey::kNone;
 }
 
 WebKeyResult Give(Keystroke k, bool preventDefault = true) {
@@ -74,6 +86,14 @@ WebKeyResult Swallow() {
     return WebKeyResult{std::nullopt, true};
 }
 
+// A key the PC decides by itself: its keystroke, or nothing kept from the browser.
+WebKeyResult Decided(const PcKeyResult& r, bool preventDefault) {
+    if (r.kind == PcKeyResult::Kind::kKeystroke) {
+        return Give(r.keystroke, preventDefault);
+    }
+    return preventDefault ? Swallow() : WebKeyResult{};
+}
+
 }  // namespace
 
 WebKeyResult TranslateWebKey(const WebKeyPress& p) {
@@ -81,68 +101,45 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
     if (p.meta) {
         return WebKeyResult{};
     }
+    PcModifiers mods;
+    mods.shift = p.shift;
+    mods.ctrl = p.ctrl;
+    mods.alt = p.alt;
     // Ctrl with Alt is how some systems report AltGr: the typed character decides.
-    const bool altGr = p.ctrl && p.alt;
+    mods.altGr = p.ctrl && p.alt;
 
-    if (!altGr) {
-        // Alt+Enter switches full screen, as on the desktop; the game never sees it.
-        if (p.key == "Enter" && p.alt) {
-            WebKeyResult r;
-            r.preventDefault = true;
-            r.fullscreenToggle = true;
-            return r;
-        }
-        for (const NamedKey& n : kNavigation) {
-            if (p.key == n.name) {
-                if (p.ctrl) {
-                    return n.ctrl != 0 ? Give(Keystroke::Extended(n.ctrl)) : Swallow();
-                }
-                return Give(Keystroke::Extended(n.plain));
+    const std::optional<int> function = FunctionKeyNumber(p.key);
+    const PcKey named = function ? PcFunctionKey(*function) : NamedPcKey(p.key);
+    switch (PlatformKeyOf(named, mods)) {
+        case PlatformKey::kFullscreen:
+            if (named == PcKey::kF11) {
+                return WebKeyResult{};  // the browser's own full screen
             }
+            // Alt+Enter: the page's, as on the desktop; the game never sees it.
+            return WebKeyResult{std::nullopt, true, true};
+        case PlatformKey::kNone:
+            break;
+    }
+    if (!mods.altGr && function) {
+        // F1..F10, alone or with Shift, Ctrl or Alt; they stay the browser's too (F5 still
+        // reloads). F12 and beyond are the browser's alone.
+        if (named == PcKey::kNone || named == PcKey::kF12) {
+            return WebKeyResult{};
         }
-        if (p.key == "Clear") {  // the keypad's centre key with NumLock off
-            return Swallow();
-        }
-        // F1..F10, alone or with Shift, Ctrl or Alt. The browser keeps them (F5 still reloads).
-        if (p.key.size() >= 2 && p.key.size() <= 3 && p.key[0] == 'F') {
-            int n = 0;
-            bool digits = true;
-            for (char c : p.key.substr(1)) {
-                digits = digits && c >= '0' && c <= '9';
-                n = n * 10 + (c - '0');
-            }
-            if (digits && n >= 1 && n <= 10) {
-                const int base = p.alt ? 104 : p.ctrl ? 94 : p.shift ? 84 : 59;
-                return Give(Keystroke::Extended(static_cast<uint8_t>(base + n - 1)), false);
-            }
-            if (digits) {
-                return WebKeyResult{};  // F11, F12...: the browser's
-            }
-        }
-        if (p.key == "Enter") return Give(Keystroke::Char(p.ctrl ? 10 : 13));
-        if (p.key == "Escape") return Give(Keystroke::Char(27));
-        if (p.key == "Backspace") return Give(Keystroke::Char(p.ctrl ? 127 : 8));
-        if (p.key == "Tab") {
-            return p.shift ? Give(Keystroke::Extended(15)) : Give(Keystroke::Char(9));
-        }
+        return Decided(TranslatePcKey(named, mods), false);
+    }
+    if (!mods.altGr && named != PcKey::kNone) {
+        return Decided(TranslatePcKey(named, mods), true);
     }
 
-    const std::optional<char32_t> typed = TypedCharacter(p.key);
-    if (!altGr && p.alt) {
+    if (!mods.altGr && p.alt) {
         // Alt combinations stay the browser's too (its menus); the game still hears them.
-        const uint8_t scan = AltScan(p.code);
-        return scan != 0 ? Give(Keystroke::Extended(scan), false) : WebKeyResult{};
+        return Decided(TranslatePcKey(KeyAtPosition(p.code), mods), false);
     }
-    if (!altGr && p.ctrl) {
-        if (const auto letter = CtrlLetter(p.key, p.code)) {
-            return Give(Keystroke::Char(static_cast<uint8_t>(*letter - 'a' + 1)), false);
-        }
-        if (p.key == "[") return Give(Keystroke::Char(27), false);
-        if (p.key == "\\") return Give(Keystroke::Char(28), false);
-        if (p.key == "]") return Give(Keystroke::Char(29), false);
-        return WebKeyResult{};
+    if (!mods.altGr && p.ctrl) {
+        return Decided(TranslatePcKey(CtrlKey(p.key, p.code), mods), false);
     }
-    if (typed) {
+    if (const std::optional<char32_t> typed = TypedCharacter(p.key)) {
         if (const auto code = Cp437FromUnicode(*typed)) {
             return Give(Keystroke::Char(*code));
         }

@@ -6,14 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Keystroke {
-    uint8_t code;  // the character code; 0 for an extended key
-    uint8_t scan;  // the scan code of an extended key; 0 for an ordinary key
-
-    static Keystroke Char(uint8_t c) { return Keystroke{c, 0}; }
-    static Keystroke Extended(uint8_t s) { return Keystroke{0, s}; }
-    bool operator==(const Keystroke&) const = default;
-};
+#include "platform/pc/pc_keyboard.h"
 
 class KeyBuffer {
   public:
