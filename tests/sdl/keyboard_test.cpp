@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/pc_keyboard.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/services.h"
@@ -52,6 +53,19 @@ void Feed(SdlKeyboard& k, const std::vector<SDL_Event>& events) {
     }
 }
 
+// What the keyboard module gives for a PC key: a desktop key that is that PC key gives the same.
+std::vector<uint8_t> Pc(PcKey key, PcModifiers mods = {}) {
+    const PcKeyResult r = TranslatePcKey(key, mods);
+    if (r.kind != PcKeyResult::Kind::kKeystroke) return {};
+    if (r.keystroke.code != 0) return {r.keystroke.code};
+    return {0, r.keystroke.scan};
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct KeyCase {
     const char* name;
     std::vector<SDL_Event> events;
@@ -61,13 +75,16 @@ struct KeyCase {
 
 std::vector<KeyCase> KeyCases() {
     const Uint16 numLock = KMOD_NUM;
+    const PcModifiers shift{.shift = true};
+    const PcModifiers ctrl{.ctrl = true};
+    const PcModifiers alt{.alt = true};
     return {
+        // Characters: what the desktop typed, in code page 437.
         {"letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, "q"), {'q'}},
         {"shifted letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_LSHIFT, "Q"), {'Q'}},
         // On a French layout the key in the Q position types "a": the character counts, not the
         // place.
         {"layout letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_NONE, "a"), {'a'}},
-        {"layout ctrl letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL), {1}},
         {"space", Press(SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, " "), {32}},
         {"minus", Press(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, "-"), {'-'}},
         {"plus typed with shift", Press(SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT, "+"), {'+'}},
@@ -78,39 +95,71 @@ std::vector<KeyCase> KeyCases() {
          Press(SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC"),
          {}},
         {"AltGr character", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, "@"), {'@'}},
-        {"enter", Press(SDLK_RETURN, SDL_SCANCODE_RETURN), {13}},
-        {"escape", Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), {27}},
-        {"backspace", Press(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), {8}},
-        {"tab", Press(SDLK_TAB, SDL_SCANCODE_TAB), {9}},
-        {"shift tab", Press(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT), {0, 15}},
-        {"ctrl A", Press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), {1}},
-        {"ctrl Z", Press(SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL), {26}},
-        {"up", Press(SDLK_UP, SDL_SCANCODE_UP), {0, 72}},
-        {"down", Press(SDLK_DOWN, SDL_SCANCODE_DOWN), {0, 80}},
-        {"left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT), {0, 75}},
-        {"right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT), {0, 77}},
-        {"page up", Press(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP), {0, 73}},
-        {"page down", Press(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN), {0, 81}},
-        {"home", Press(SDLK_HOME, SDL_SCANCODE_HOME), {0, 71}},
-        {"end", Press(SDLK_END, SDL_SCANCODE_END), {0, 79}},
-        {"insert", Press(SDLK_INSERT, SDL_SCANCODE_INSERT), {0, 82}},
-        {"delete", Press(SDLK_DELETE, SDL_SCANCODE_DELETE), {0, 83}},
-        {"ctrl left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL), {0, 115}},
-        {"ctrl right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RCTRL), {0, 116}},
-        {"arrows ignore NumLock", Press(SDLK_UP, SDL_SCANCODE_UP, numLock), {0, 72}},
-        {"F1", Press(SDLK_F1, SDL_SCANCODE_F1), {0, 59}},
-        {"F10", Press(SDLK_F10, SDL_SCANCODE_F10), {0, 68}},
+        {"AltGr arrow is no arrow", Press(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_RALT), {}},
+        {"two characters in one text",
+         Press(SDLK_e, SDL_SCANCODE_E, KMOD_NONE,
+               "\xC2\xB1"
+               "e"),
+         {241, 'e'}},
+        // Keys the PC decides, each the PC key of the same name.
+        {"enter", Press(SDLK_RETURN, SDL_SCANCODE_RETURN), Pc(PcKey::kEnter)},
+        {"ctrl enter", Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL),
+         Pc(PcKey::kEnter, ctrl)},
+        {"escape", Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE), Pc(PcKey::kEscape)},
+        {"backspace", Press(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), Pc(PcKey::kBackspace)},
+        {"ctrl backspace", Press(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_RCTRL),
+         Pc(PcKey::kBackspace, ctrl)},
+        {"tab", Press(SDLK_TAB, SDL_SCANCODE_TAB), Pc(PcKey::kTab)},
+        {"shift tab", Press(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT), Pc(PcKey::kTab, shift)},
+        {"up", Press(SDLK_UP, SDL_SCANCODE_UP), Pc(PcKey::kUp)},
+        {"down", Press(SDLK_DOWN, SDL_SCANCODE_DOWN), Pc(PcKey::kDown)},
+        {"left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT), Pc(PcKey::kLeft)},
+        {"right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT), Pc(PcKey::kRight)},
+        {"page up", Press(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP), Pc(PcKey::kPageUp)},
+        {"page down", Press(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN), Pc(PcKey::kPageDown)},
+        {"home", Press(SDLK_HOME, SDL_SCANCODE_HOME), Pc(PcKey::kHome)},
+        {"end", Press(SDLK_END, SDL_SCANCODE_END), Pc(PcKey::kEnd)},
+        {"insert", Press(SDLK_INSERT, SDL_SCANCODE_INSERT), Pc(PcKey::kInsert)},
+        {"delete", Press(SDLK_DELETE, SDL_SCANCODE_DELETE), Pc(PcKey::kDelete)},
+        {"ctrl left", Press(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL), Pc(PcKey::kLeft, ctrl)},
+        {"ctrl right", Press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RCTRL), Pc(PcKey::kRight, ctrl)},
+        {"ctrl page up", Press(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, KMOD_LCTRL),
+         Pc(PcKey::kPageUp, ctrl)},
+        {"ctrl insert gives nothing", Press(SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LCTRL), {}},
+        {"arrows ignore NumLock", Press(SDLK_UP, SDL_SCANCODE_UP, numLock), Pc(PcKey::kUp)},
+        {"F1", Press(SDLK_F1, SDL_SCANCODE_F1), Pc(PcKey::kF1)},
+        {"F10", Press(SDLK_F10, SDL_SCANCODE_F10), Pc(PcKey::kF10)},
+        {"shift F2", Press(SDLK_F2, SDL_SCANCODE_F2, KMOD_RSHIFT), Pc(PcKey::kF2, shift)},
+        {"ctrl F3", Press(SDLK_F3, SDL_SCANCODE_F3, KMOD_LCTRL), Pc(PcKey::kF3, ctrl)},
+        {"alt F4", Press(SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT), Pc(PcKey::kF4, alt)},
+        {"F12 gives nothing", Press(SDLK_F12, SDL_SCANCODE_F12), {}},
+        {"ctrl A", Press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), Pc(PcKey::kA, ctrl)},
+        {"ctrl Z", Press(SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL), Pc(PcKey::kZ, ctrl)},
+        // Ctrl with a letter is the layout's letter; Alt with one is the key's position.
+        {"layout ctrl letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL), Pc(PcKey::kA, ctrl)},
+        {"ctrl bracket", Press(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL),
+         Pc(PcKey::kLeftBracket, ctrl)},
+        {"ctrl digit gives nothing", Press(SDLK_5, SDL_SCANCODE_5, KMOD_LCTRL), {}},
+        {"left alt letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, "q"), Pc(PcKey::kQ, alt)},
+        {"layout alt letter", Press(SDLK_a, SDL_SCANCODE_Q, KMOD_LALT, "a"), Pc(PcKey::kQ, alt)},
+        {"alt letter of a layout without it", Press(SDLK_UNKNOWN, SDL_SCANCODE_X, KMOD_LALT),
+         Pc(PcKey::kX, alt)},
+        {"alt 1", Press(SDLK_1, SDL_SCANCODE_1, KMOD_LALT), Pc(PcKey::k1, alt)},
+        {"alt 0 on a layout whose key types a grave",
+         Press(static_cast<SDL_Keycode>(0xE0), SDL_SCANCODE_0, KMOD_LALT), Pc(PcKey::k0, alt)},
+        {"alt punctuation gives nothing", Press(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LALT), {}},
+        // The keypad: the desktop's text decides a digit; without text it is the PC's keypad key
+        // with NumLock off.
         {"keypad 8 with NumLock", Press(SDLK_KP_8, SDL_SCANCODE_KP_8, numLock, "8"), {'8'}},
-        {"keypad 8 without NumLock", Press(SDLK_KP_8, SDL_SCANCODE_KP_8), {0, 72}},
+        {"keypad 8 without NumLock", Press(SDLK_KP_8, SDL_SCANCODE_KP_8), Pc(PcKey::kKeypad8)},
         {"keypad 8, shift inverts NumLock",
-         Press(SDLK_KP_8, SDL_SCANCODE_KP_8, numLock | KMOD_LSHIFT),
-         {0, 72}},
-        {"keypad 0 without NumLock", Press(SDLK_KP_0, SDL_SCANCODE_KP_0), {0, 82}},
-        {"keypad point without NumLock", Press(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD), {0, 83}},
-        {"keypad 3 without NumLock", Press(SDLK_KP_3, SDL_SCANCODE_KP_3), {0, 81}},
-        {"keypad ctrl 4 without NumLock",
-         Press(SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL),
-         {0, 115}},
+         Press(SDLK_KP_8, SDL_SCANCODE_KP_8, numLock | KMOD_LSHIFT), Pc(PcKey::kKeypad8)},
+        {"keypad 0 without NumLock", Press(SDLK_KP_0, SDL_SCANCODE_KP_0), Pc(PcKey::kKeypad0)},
+        {"keypad point without NumLock", Press(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD),
+         Pc(PcKey::kKeypadPeriod)},
+        {"keypad 3 without NumLock", Press(SDLK_KP_3, SDL_SCANCODE_KP_3), Pc(PcKey::kKeypad3)},
+        {"keypad ctrl 4 without NumLock", Press(SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_LCTRL),
+         Pc(PcKey::kKeypad4, ctrl)},
         {"keypad 5 without NumLock gives nothing", Press(SDLK_KP_5, SDL_SCANCODE_KP_5), {}},
         // The desktop's text decides, whatever NumLock state SDL believes.
         {"keypad digit the desktop typed",
@@ -121,11 +170,13 @@ std::vector<KeyCase> KeyCases() {
          {','}},
         {"keypad arrow settled by the next press",
          {Down(SDLK_KP_4, SDL_SCANCODE_KP_4), Down(SDLK_b, SDL_SCANCODE_B), TextEvent("b")},
-         {0, 75, 'b'}},
-        {"keypad plus", Press(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE, "+"), {'+'}},
-        {"keypad minus", Press(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, numLock, "-"), {'-'}},
-        {"keypad enter", Press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER), {13}},
-        {"left alt letter", Press(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, "q"), {0, 16}},
+         Pc(PcKey::kKeypad4) + std::vector<uint8_t>{'b'}},
+        {"keypad plus", Press(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NONE, "+"),
+         Pc(PcKey::kKeypadPlus)},
+        {"keypad minus", Press(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, numLock, "-"),
+         Pc(PcKey::kKeypadMinus)},
+        {"keypad enter", Press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER), Pc(PcKey::kKeypadEnter)},
+        // The platform's keys: the window's, never the game's.
         {"F11 toggles fullscreen", Press(SDLK_F11, SDL_SCANCODE_F11), {}, true},
         {"alt enter toggles fullscreen",
          Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, "\r"),
@@ -135,12 +186,10 @@ std::vector<KeyCase> KeyCases() {
          Press(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT),
          {},
          true},
+        {"ctrl alt enter is no toggle",
+         Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_LALT),
+         {}},
         {"shift alone", Press(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), {}},
-        {"two characters in one text",
-         Press(SDLK_e, SDL_SCANCODE_E, KMOD_NONE,
-               "\xC2\xB1"
-               "e"),
-         {241, 'e'}},
     };
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/pc_keyboard.h"
+
 namespace {
 
 struct KeyCase {
@@ -23,11 +25,18 @@ WebKeyPress Press(const char* key, const char* code, bool ctrl = false, bool shi
 Keystroke C(int c) {
     return Keystroke::Char(static_cast<uint8_t>(c));
 }
-Keystroke E(int s) {
-    return Keystroke::Extended(static_cast<uint8_t>(s));
-}
 
 constexpr bool kCtrl = true, kShift = true, kAlt = true, kMeta = true;
+
+// What the keyboard module gives for a PC key: a browser key that is that PC key gives the same.
+std::optional<Keystroke> Pc(PcKey key, PcModifiers mods = {}) {
+    const PcKeyResult r = TranslatePcKey(key, mods);
+    if (r.kind != PcKeyResult::Kind::kKeystroke) return std::nullopt;
+    return r.keystroke;
+}
+constexpr PcModifiers kPcShift{.shift = true};
+constexpr PcModifiers kPcCtrl{.ctrl = true};
+constexpr PcModifiers kPcAlt{.alt = true};
 
 const KeyCase kCases[] = {
     // Characters, by what the layout typed.
@@ -41,45 +50,55 @@ const KeyCase kCases[] = {
     {"character code page 437 lacks", Press("\xE2\x82\xAC", "KeyE"), std::nullopt, true},
     {"AltGr character", Press("@", "KeyQ", kCtrl, false, kAlt), C('@'), true},
     // Extended keys: 0 and the PC scan code.
-    {"up", Press("ArrowUp", "ArrowUp"), E(72), true},
-    {"down", Press("ArrowDown", "ArrowDown"), E(80), true},
-    {"left", Press("ArrowLeft", "ArrowLeft"), E(75), true},
-    {"right", Press("ArrowRight", "ArrowRight"), E(77), true},
-    {"ctrl left", Press("ArrowLeft", "ArrowLeft", kCtrl), E(115), true},
-    {"ctrl right", Press("ArrowRight", "ArrowRight", kCtrl), E(116), true},
-    {"page up", Press("PageUp", "PageUp"), E(73), true},
-    {"page down", Press("PageDown", "PageDown"), E(81), true},
-    {"home", Press("Home", "Home"), E(71), true},
-    {"end", Press("End", "End"), E(79), true},
-    {"insert", Press("Insert", "Insert"), E(82), true},
-    {"delete", Press("Delete", "Delete"), E(83), true},
+    {"up", Press("ArrowUp", "ArrowUp"), Pc(PcKey::kUp), true},
+    {"down", Press("ArrowDown", "ArrowDown"), Pc(PcKey::kDown), true},
+    {"left", Press("ArrowLeft", "ArrowLeft"), Pc(PcKey::kLeft), true},
+    {"right", Press("ArrowRight", "ArrowRight"), Pc(PcKey::kRight), true},
+    {"ctrl left", Press("ArrowLeft", "ArrowLeft", kCtrl), Pc(PcKey::kLeft, kPcCtrl), true},
+    {"ctrl right", Press("ArrowRight", "ArrowRight", kCtrl), Pc(PcKey::kRight, kPcCtrl), true},
+    {"page up", Press("PageUp", "PageUp"), Pc(PcKey::kPageUp), true},
+    {"page down", Press("PageDown", "PageDown"), Pc(PcKey::kPageDown), true},
+    {"home", Press("Home", "Home"), Pc(PcKey::kHome), true},
+    {"end", Press("End", "End"), Pc(PcKey::kEnd), true},
+    {"insert", Press("Insert", "Insert"), Pc(PcKey::kInsert), true},
+    {"delete", Press("Delete", "Delete"), Pc(PcKey::kDelete), true},
     {"ctrl insert gives nothing", Press("Insert", "Insert", kCtrl), std::nullopt, true},
-    {"alt left is plain left", Press("ArrowLeft", "ArrowLeft", false, false, kAlt), E(75), true},
-    {"keypad 4 with NumLock off", Press("ArrowLeft", "Numpad4"), E(75), true},
+    {"alt left is plain left", Press("ArrowLeft", "ArrowLeft", false, false, kAlt),
+     Pc(PcKey::kLeft), true},
+    {"keypad 4 with NumLock off", Press("ArrowLeft", "Numpad4"), Pc(PcKey::kKeypad4), true},
     {"keypad 4 with NumLock on", Press("4", "Numpad4"), C('4'), true},
     {"keypad centre with NumLock off", Press("Clear", "Numpad5"), std::nullopt, true},
-    {"F1", Press("F1", "F1"), E(59), false},
-    {"F10", Press("F10", "F10"), E(68), false},
-    {"shift F1", Press("F1", "F1", false, kShift), E(84), false},
-    {"ctrl F1", Press("F1", "F1", kCtrl), E(94), false},
-    {"alt F10", Press("F10", "F10", false, false, kAlt), E(113), false},
+    {"F1", Press("F1", "F1"), Pc(PcKey::kF1), false},
+    {"F10", Press("F10", "F10"), Pc(PcKey::kF10), false},
+    {"shift F1", Press("F1", "F1", false, kShift), Pc(PcKey::kF1, kPcShift), false},
+    {"ctrl F1", Press("F1", "F1", kCtrl), Pc(PcKey::kF1, kPcCtrl), false},
+    {"alt F10", Press("F10", "F10", false, false, kAlt), Pc(PcKey::kF10, kPcAlt), false},
     {"F11 stays the browser's", Press("F11", "F11"), std::nullopt, false},
-    {"shift tab", Press("Tab", "Tab", false, kShift), E(15), true},
-    {"alt letter by position", Press("x", "KeyX", false, false, kAlt), E(45), false},
-    {"alt 1", Press("1", "Digit1", false, false, kAlt), E(120), false},
-    {"alt 0", Press("0", "Digit0", false, false, kAlt), E(129), false},
+    {"shift tab", Press("Tab", "Tab", false, kShift), Pc(PcKey::kTab, kPcShift), true},
+    {"alt letter by position", Press("x", "KeyX", false, false, kAlt), Pc(PcKey::kX, kPcAlt),
+     false},
+    {"alt 1", Press("1", "Digit1", false, false, kAlt), Pc(PcKey::k1, kPcAlt), false},
+    {"alt 0", Press("0", "Digit0", false, false, kAlt), Pc(PcKey::k0, kPcAlt), false},
     // Control keys and Ctrl combinations.
-    {"enter", Press("Enter", "Enter"), C(13), true},
-    {"ctrl enter", Press("Enter", "NumpadEnter", kCtrl), C(10), true},
-    {"escape", Press("Escape", "Escape"), C(27), true},
-    {"backspace", Press("Backspace", "Backspace"), C(8), true},
-    {"ctrl backspace", Press("Backspace", "Backspace", kCtrl), C(127), true},
-    {"tab", Press("Tab", "Tab"), C(9), true},
-    {"ctrl a", Press("a", "KeyA", kCtrl), C(1), false},
-    {"ctrl shift z", Press("Z", "KeyZ", kCtrl, kShift), C(26), false},
-    {"ctrl letter of another script, by position", Press("\xD1\x84", "KeyA", kCtrl), C(1), false},
-    {"ctrl bracket", Press("[", "BracketLeft", kCtrl), C(27), false},
+    {"enter", Press("Enter", "Enter"), Pc(PcKey::kEnter), true},
+    {"ctrl enter", Press("Enter", "NumpadEnter", kCtrl), Pc(PcKey::kKeypadEnter, kPcCtrl), true},
+    {"escape", Press("Escape", "Escape"), Pc(PcKey::kEscape), true},
+    {"backspace", Press("Backspace", "Backspace"), Pc(PcKey::kBackspace), true},
+    {"ctrl backspace", Press("Backspace", "Backspace", kCtrl), Pc(PcKey::kBackspace, kPcCtrl),
+     true},
+    {"tab", Press("Tab", "Tab"), Pc(PcKey::kTab), true},
+    {"ctrl a", Press("a", "KeyA", kCtrl), Pc(PcKey::kA, kPcCtrl), false},
+    {"ctrl shift z", Press("Z", "KeyZ", kCtrl, kShift), Pc(PcKey::kZ, kPcCtrl), false},
+    {"ctrl letter of another script, by position", Press("\xD1\x84", "KeyA", kCtrl),
+     Pc(PcKey::kA, kPcCtrl), false},
+    {"ctrl bracket", Press("[", "BracketLeft", kCtrl), Pc(PcKey::kLeftBracket, kPcCtrl), false},
     {"ctrl digit gives nothing", Press("5", "Digit5", kCtrl), std::nullopt, false},
+    {"ctrl letter of the layout", Press("q", "KeyA", kCtrl), Pc(PcKey::kQ, kPcCtrl), false},
+    {"alt letter by position on another layout", Press("q", "KeyA", false, false, kAlt),
+     Pc(PcKey::kA, kPcAlt), false},
+    {"ctrl page down", Press("PageDown", "PageDown", kCtrl), Pc(PcKey::kPageDown, kPcCtrl), true},
+    {"alt punctuation gives nothing", Press("-", "Minus", false, false, kAlt), std::nullopt, false},
+    {"F12 stays the browser's", Press("F12", "F12"), std::nullopt, false},
     // Keys that give the PC nothing and stay the browser's.
     {"shift alone", Press("Shift", "ShiftLeft", false, kShift), std::nullopt, false},
     {"dead key", Press("Dead", "BracketRight"), std::nullopt, false},
