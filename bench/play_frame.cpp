@@ -49,54 +49,33 @@ void PlaceShip(int s, int l, double x, double y, double z, double vx, double vy,
 }
 
 // The part of the state that play changes by itself, saved once and put back every few frames.
+#define KOVRA_MOVING_FIELDS(X)                                                          \
+    X(shipX) X(shipY) X(shipZ) X(shipHeat) X(laserTemp) X(hullTemp) X(contField)          \
+    X(antiHydrogen) X(hydrogen) X(tankerX) X(tankerY) X(tankerZ) X(tankerTemp)            \
+    X(refuelRequested) X(tankerUsed) X(lowFieldFrames)
+
 struct Moving {
-    double shipX[kShips + 1][kLocations + 1], shipY[kShips + 1][kLocations + 1],
-        shipZ[kShips + 1][kLocations + 1];
-    double shipHeat[kShips + 1][kLocations + 1];
-    double laserTemp, hullTemp, contField, antiHydrogen, hydrogen;
-    double tankerX, tankerY, tankerZ, tankerTemp;
-    bool refuelRequested, tankerUsed;
-    int16_t lowFieldFrames;
+#define KOVRA_FIELD(name) decltype(GameState::name) name;
+    KOVRA_MOVING_FIELDS(KOVRA_FIELD)
+#undef KOVRA_FIELD
 };
+
+// Copies those fields from the game to a saved copy or back.
+template <typename To, typename From>
+void CopyMoving(To& to, const From& from) {
+#define KOVRA_COPY(name) std::memcpy(&to.name, &from.name, sizeof to.name);
+    KOVRA_MOVING_FIELDS(KOVRA_COPY)
+#undef KOVRA_COPY
+}
 
 Moving Save() {
     Moving m{};
-    std::memcpy(m.shipX, game.shipX, sizeof m.shipX);
-    std::memcpy(m.shipY, game.shipY, sizeof m.shipY);
-    std::memcpy(m.shipZ, game.shipZ, sizeof m.shipZ);
-    std::memcpy(m.shipHeat, game.shipHeat, sizeof m.shipHeat);
-    m.laserTemp = game.laserTemp;
-    m.hullTemp = game.hullTemp;
-    m.contField = game.contField;
-    m.antiHydrogen = game.antiHydrogen;
-    m.hydrogen = game.hydrogen;
-    m.tankerX = game.tankerX;
-    m.tankerY = game.tankerY;
-    m.tankerZ = game.tankerZ;
-    m.tankerTemp = game.tankerTemp;
-    m.refuelRequested = game.refuelRequested;
-    m.tankerUsed = game.tankerUsed;
-    m.lowFieldFrames = game.lowFieldFrames;
+    CopyMoving(m, game);
     return m;
 }
 
 void Restore(const Moving& m) {
-    std::memcpy(game.shipX, m.shipX, sizeof m.shipX);
-    std::memcpy(game.shipY, m.shipY, sizeof m.shipY);
-    std::memcpy(game.shipZ, m.shipZ, sizeof m.shipZ);
-    std::memcpy(game.shipHeat, m.shipHeat, sizeof m.shipHeat);
-    game.laserTemp = m.laserTemp;
-    game.hullTemp = m.hullTemp;
-    game.contField = m.contField;
-    game.antiHydrogen = m.antiHydrogen;
-    game.hydrogen = m.hydrogen;
-    game.tankerX = m.tankerX;
-    game.tankerY = m.tankerY;
-    game.tankerZ = m.tankerZ;
-    game.tankerTemp = m.tankerTemp;
-    game.refuelRequested = m.refuelRequested;
-    game.tankerUsed = m.tankerUsed;
-    game.lowFieldFrames = m.lowFieldFrames;
+    CopyMoving(game, m);
 }
 
 // Runs frames, putting the state back every `period` frames. The benchmark fails if anything the

@@ -1,6 +1,7 @@
 // The last screen: the verdict, the score with its penalty, and one key to leave.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/graphics.h"
 #include "platform/services.h"
@@ -45,26 +46,48 @@ void ShowScoreScreen() {
     game.lastKey = ReadKeyByte();
 }
 
-void ShowSuccessMessage() {
-    OutTextXY(120, 50, "You did it! You managed to off enough of the slimy little");
-    OutTextXY(120, 60, "bastards to enable TFAF forces to repel the attack in the");
-    OutTextXY(120, 70, "Cloud! Yer a real hero, U are!");
+namespace {
+
+// A verdict: three lines, the line added when the freighter was destroyed, and the prompt.
+struct Verdict {
+    std::string_view lines[3];
+    std::string_view death;
+    std::string_view prompt;
+};
+
+constexpr Verdict kSuccess = {
+    {"You did it! You managed to off enough of the slimy little",
+     "bastards to enable TFAF forces to repel the attack in the", "Cloud! Yer a real hero, U are!"},
+    "Too bad about getting killed and all.",
+    "Hit a key, Joe Quimbo. I wanna party with you, Cowboy",
+};
+
+constexpr Verdict kFailure = {
+    {"Nice going, pal. Now the whole Cloud, maybe even the Gal-",
+     "axy itself, is being overrun by those disgusting  Eatees.", "And it's all yer fault!"},
+    "At least you had the decency to get killed.",
+    "Oh, hit a key.You disgust me",
+};
+
+// The lines from (120, 50) down, one every 10 pixels; the prompt centred at the foot of the screen.
+void ShowVerdict(const Verdict& v) {
+    for (int i = 0; i < 3; ++i) {
+        OutTextXY(120, 50 + 10 * i, v.lines[i]);
+    }
     if (game.playerKilled) {
-        OutTextXY(120, 80, "Too bad about getting killed and all.");
+        OutTextXY(120, 80, v.death);
     }
     SetTextJustify(kCenterText, 1);
-    OutTextXY(320, 312, "Hit a key, Joe Quimbo. I wanna party with you, Cowboy");
+    OutTextXY(320, 312, v.prompt);
     SetTextJustify(kLeftText, kTopText);
 }
 
+}  // namespace
+
+void ShowSuccessMessage() {
+    ShowVerdict(kSuccess);
+}
+
 void ShowFailureMessage() {
-    OutTextXY(120, 50, "Nice going, pal. Now the whole Cloud, maybe even the Gal-");
-    OutTextXY(120, 60, "axy itself, is being overrun by those disgusting  Eatees.");
-    OutTextXY(120, 70, "And it's all yer fault!");
-    if (game.playerKilled) {
-        OutTextXY(120, 80, "At least you had the decency to get killed.");
-    }
-    SetTextJustify(kCenterText, 1);
-    OutTextXY(320, 312, "Oh, hit a key.You disgust me");
-    SetTextJustify(kLeftText, kTopText);
+    ShowVerdict(kFailure);
 }

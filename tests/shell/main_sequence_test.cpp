@@ -15,29 +15,27 @@ TEST(StartGraphics, OpensTheScreenWithTheLibraryDefaults) {
     EXPECT_FALSE(h.backend.screenOpen);
 }
 
+// Without a screen the program stops with the reason, or a clear one when the back end gave none.
 TEST(StartGraphicsDeathTest, WithoutAScreenTheProgramStopsWithTheReason) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ScopedHeadless h;
-            h.backend.failOpen = true;
-            h.backend.failReason = "no display here";
-            StartGraphics();
-        },
-        ::testing::ExitedWithCode(1),
-        "^kovra: cannot open the 640x350 graphics screen: no display here\n$");
-}
-
-TEST(StartGraphicsDeathTest, AnEmptyReasonIsReplacedByAClearOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ScopedHeadless h;
-            h.backend.failOpen = true;
-            h.backend.failReason = "";
-            StartGraphics();
-        },
-        ::testing::ExitedWithCode(1), "^kovra: cannot open the 640x350 graphics screen: no EGA");
+    struct Case {
+        const char* reason;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"no display here",
+               "^kovra: cannot open the 640x350 graphics screen: no display here\n$"},
+          Case{"", "^kovra: cannot open the 640x350 graphics screen: no EGA"}}) {
+        EXPECT_EXIT(
+            {
+                ScopedHeadless h;
+                h.backend.failOpen = true;
+                h.backend.failReason = c.reason;
+                StartGraphics();
+            },
+            ::testing::ExitedWithCode(1), c.message)
+            << '"' << c.reason << '"';
+    }
 }
 
 }  // namespace
