@@ -1,0 +1,56 @@
+#include "arguments.h"
+
+#include <cstdio>
+#include <string_view>
+
+#ifndef KOVRA_VERSION
+#define KOVRA_VERSION "unknown"
+#endif
+
+CommandLine ReadCommandLine(int argc, const char* const argv[]) {
+    CommandLine line;
+    if (argc <= 1) {
+        return line;
+    }
+    if (argc > 2) {
+        line.action = CommandLine::Action::Bad;
+        line.problem = "too many arguments";
+        return line;
+    }
+    const std::string_view arg = argv[1];
+    if (arg == "--help") {
+        line.action = CommandLine::Action::Help;
+    } else if (arg == "--version") {
+        line.action = CommandLine::Action::Version;
+    } else {
+        line.action = CommandLine::Action::Bad;
+        line.problem = "unknown argument '" + std::string(arg) + "'";
+    }
+    return line;
+}
+
+namespace {
+// Writes the text whole, or says it could not: a failed write is an error, not a success.
+bool Print(std::FILE* to, const std::string& text) {
+    return std::fputs(text.c_str(), to) >= 0 && std::fflush(to) == 0;
+}
+}  // namespace
+
+std::optional<int> AnswerCommandLine(const CommandLine& line) {
+    switch (line.action) {
+        case CommandLine::Action::Play:
+            return std::nullopt;
+        case CommandLine::Action::Help:
+            return Print(stdout, std::string(kUsage) +
+                                     "\nKovra, a space-combat game in a window; its keys are "
+                                     "in the manual page kovra(6).\n")
+                       ? 0
+                       : 1;
+        case CommandLine::Action::Version:
+            return Print(stdout, "kovra " KOVRA_VERSION "\n") ? 0 : 1;
+        case CommandLine::Action::Bad:
+            Print(stderr, "kovra: " + line.problem + "\n" + kUsage + "\n");
+            return 2;
+    }
+    return 2;
+}
