@@ -39,6 +39,8 @@ class Backend {
 
     // Frames of play, for back ends that follow them.
     virtual void OnFrameEvent(FrameEvent /*event*/, uint32_t /*frame*/) {}
+    // A picture the program is about to erase is to be seen first (see picture_event.h).
+    virtual void OnPictureToShow() {}
 };
 
 // The back end in use. Until one is installed, a headless back end with no keys is in use.

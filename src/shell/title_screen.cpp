@@ -3,6 +3,7 @@
 #include "shell/title_screen.h"
 
 #include "platform/graphics/graphics.h"
+#include "platform/picture_event.h"
 #include "play/play.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
@@ -16,6 +17,7 @@ void ShowTitleScreen() {
         SetTextStyle(kTriplexFont, kHorizDir, s);
         SetColor(12);
         OutTextXY(320, 8 * s, "KOVRA");
+        MarkPictureToShow();  // the adapter showed each word before it was erased
         SetColor(0);
         OutTextXY(320, 8 * s, "KOVRA");
     }

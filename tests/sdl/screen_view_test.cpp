@@ -68,8 +68,24 @@ TEST(ScreenView, TheFirstWindowFitsTheDesktop) {
         WindowSize size;
     };
     const Case cases[] = {
-        {1920, 1080, {1280, 960}},  {1024, 768, {640, 480}}, {2560, 1440, {1280, 960}},
-        {3840, 2160, {2560, 1920}}, {640, 480, {576, 432}},  {1280, 1024, {640, 480}},
+        // Nine tenths of the height decide on wide desktops, of the width on tall ones.
+        {1920, 1080, {1296, 972}},
+        {2560, 1440, {1728, 1296}},
+        {3840, 2160, {2592, 1944}},
+        {1280, 1024, {1152, 864}},
+        {1080, 1920, {972, 729}},
+        // Where nine tenths are smaller than 960x720 but the desktop holds it: 960x720.
+        {1366, 768, {960, 720}},
+        {1024, 768, {960, 720}},
+        {1366, 740, {960, 720}},  // a panel takes some of the height
+        {960, 720, {960, 720}},
+        // Where it does not: nine tenths.
+        {959, 720, {860, 645}},
+        {1000, 719, {860, 645}},
+        {800, 600, {720, 540}},
+        {640, 480, {576, 432}},
+        {100, 50, {60, 45}},
+        {0, 0, {4, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.deskW << "x" << c.deskH);

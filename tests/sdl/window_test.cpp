@@ -204,14 +204,19 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u) << ReadFile(log);
 
-    // The window fits the 1024x768 screen at 640x480, a 4:3 picture filling it.
+    // The window fits the 1024x768 screen at 960x720, a 4:3 picture filling it.
     Capture shot;
     Agreement a = WaitForPicture(x, window, screens.title, 10, &shot);
-    EXPECT_EQ(shot.width, 640);
-    EXPECT_EQ(shot.height, 480);
+    EXPECT_EQ(shot.width, 960);
+    EXPECT_EQ(shot.height, 720);
     EXPECT_TRUE(a.Good()) << Describe(a);
 
-    // Every colour of the title shows in many places.
+    // At 640x480, where the picture keeps its width and its thin strokes can be checked, every
+    // colour of the title shows in many places.
+    ASSERT_EQ(x.Run("xdotool windowsize --sync " + std::to_string(window) + " 640 480"), 0);
+    a = WaitForPicture(x, window, screens.title, 10, &shot);
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_TRUE(a.Good()) << Describe(a);
     for (const int c : {5, 11, 12, 14}) {
         EXPECT_GT(a.checkedByColour[c], 100) << "colour " << c;
     }
@@ -332,9 +337,9 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     // The first size, then wider than 4:3 (bars left and right), then taller and large enough
     // for the sharp enlargement (bars above and below).
     for (const Size size :
-         {Size{640, 480, 0}, Size{1000, 500, 2 * 160 * 500}, Size{1000, 760, 2 * 1000 * 5}}) {
+         {Size{960, 720, 0}, Size{1000, 500, 2 * 160 * 500}, Size{1000, 760, 2 * 1000 * 5}}) {
         SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
-        if (size.w != 640) {
+        if (size.w != 960) {
             ASSERT_EQ(x.Run("xdotool windowmove " + w + " 0 0 windowsize " + w + " " +
                             std::to_string(size.w) + " " + std::to_string(size.h)),
                       0);

@@ -1,11 +1,11 @@
 // The Pause key and the freeze while unseen, as the window back ends follow them: when the
 // program halts, which key ends the halt (and is thrown away), the game's clock, and the speaker.
+#include "platform/window/pause.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/window/pause.h"
 
 namespace {
 
@@ -51,12 +51,16 @@ TEST(PauseState, HaltsAndResumesAsTheWindowReports) {
         {"Pause, then a key that goes, then a key that counts",
          {{S::Pause, true}, {S::Key, false, true}, {S::Key, false, false}}},
         {"Pause outside play too", {{S::Pause, true}, {S::Key, false, true}}},
-        {"Pause pressed again ends the halt", {{S::Pause, true}, {S::Pause, false}, {S::Key, false}}},
+        {"Pause pressed again ends the halt",
+         {{S::Pause, true}, {S::Pause, false}, {S::Key, false}}},
         {"keys without Pause never halt", {{S::Key, false}, {S::Key, false}}},
         {"hidden outside play: nothing changes",
          {{S::Hide, false}, {S::Show, false}, {S::Key, false}}},
         {"hidden in play halts; shown again it stays halted until a key",
-         {{S::PlayBegins, false}, {S::Hide, true}, {S::Show, true}, {S::Key, false, true},
+         {{S::PlayBegins, false},
+          {S::Hide, true},
+          {S::Show, true},
+          {S::Key, false, true},
           {S::Key, false}}},
         {"a key after hiding resumes even before the window says it is seen",
          {{S::PlayBegins, false}, {S::Hide, true}, {S::Key, false, true}, {S::Key, false}}},
@@ -67,10 +71,17 @@ TEST(PauseState, HaltsAndResumesAsTheWindowReports) {
         {"after play, hiding halts no more",
          {{S::PlayBegins, false}, {S::PlayEnds, false}, {S::Hide, false}, {S::Key, false}}},
         {"Pause in play, then hidden: one halt, one key ends it",
-         {{S::PlayBegins, false}, {S::Pause, true}, {S::Hide, true}, {S::Show, true},
-          {S::Key, false, true}, {S::Key, false}}},
+         {{S::PlayBegins, false},
+          {S::Pause, true},
+          {S::Hide, true},
+          {S::Show, true},
+          {S::Key, false, true},
+          {S::Key, false}}},
         {"hidden twice: halted again after the first key",
-         {{S::PlayBegins, false}, {S::Hide, true}, {S::Key, false, true}, {S::Hide, true},
+         {{S::PlayBegins, false},
+          {S::Hide, true},
+          {S::Key, false, true},
+          {S::Hide, true},
           {S::Key, false, true}}},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,9 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/sdl_window_comforts.h"
+#include "platform/window/dim.h"
+#include "platform/window/pause.h"
 #include "platform/window/screen_view.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_speaker.h"
@@ -49,6 +52,13 @@ struct SdlBackend::Impl {
 
     SdlKeyboard keyboard;
     SdlSpeaker speaker;
+    // The Pause key and the freeze while unseen: the program is held in HoldWhilePaused.
+    PauseState pause;
+    WindowSight sight;
+    bool holding = false;
+    bool dimmed = false;
+    bool swallowText = false;  // the press that ended a pause gives no text either
+    SavedWindowGeometry beforeFullscreen;
 
     uint32_t shownVersion = 0;
     // Time spent showing pictures since the last delay or key wait: on the adapter a picture cost
@@ -60,6 +70,9 @@ struct SdlBackend::Impl {
     Clock::duration refresh = std::chrono::microseconds(16667);
 
     void HandleEvent(const SDL_Event& e);
+    bool HandlePauseKeys(const SDL_Event& e);
+    void HoldWhilePaused();
+    void FollowSpeaker();
     void Pump();
     bool Dirty() const {
         return window != nullptr && (mustRedraw || ScreenVersion() != shownVersion);
@@ -119,7 +132,95 @@ bool SdlBackend::Impl::StartVideo(std::string& reason) {
     return false;
 }
 
+static double SteadyMs() {
+    return 1000.0 * SteadySeconds();
+}
+
+// Keys as the pause sees them; true when the event goes no further. The Pause key never reaches
+// the game; while paused, the first press ends the pause and goes with its text, and no other key
+// reaches the game (the full-screen keys still work).
+bool SdlBackend::Impl::HandlePauseKeys(const SDL_Event& e) {
+    if (e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING) {
+        return swallowText || pause.Paused();
+    }
+    if (e.type != SDL_KEYDOWN) {
+        return false;
+    }
+    const SDL_Keysym& key = e.key.keysym;
+    const bool fresh = e.key.repeat == 0;
+    if (fresh) {
+        sight.KeyPressed();
+    }
+    if (key.sym == SDLK_PAUSE) {
+        if (fresh) {
+            pause.PauseKey(SteadyMs());
+        }
+        swallowText = true;
+        return true;
+    }
+    if (!pause.Paused()) {
+        swallowText = false;
+        if (fresh && !IsModifierKey(key)) {
+            pause.KeyPress(SteadyMs());  // a key in the window: it has the keyboard
+        }
+        return false;
+    }
+    if (fresh && SdlKeyboard::TranslatePress(key).fullscreenToggle) {
+        ToggleFullscreen();
+    } else if (fresh && !IsModifierKey(key)) {
+        pause.KeyPress(SteadyMs());
+    }
+    swallowText = true;
+    return true;
+}
+
+void SdlBackend::Impl::FollowSpeaker() {
+    const int hz = pause.SpeakerHz();
+    if (hz > 0) {
+        speaker.ToneOn(hz);
+    } else {
+        speaker.ToneOff();
+    }
+}
+
+// While paused the program stands here: the picture stays, dimmed, no time passes for the game,
+// no tone sounds; the window's events are taken until a key ends the pause.
+void SdlBackend::Impl::HoldWhilePaused() {
+    if (holding || !pause.Paused() || window == nullptr) {
+        return;
+    }
+    holding = true;
+    const Clock::duration presenting = presentingSinceDelay;
+    FollowSpeaker();
+    SDL_SetWindowTitle(window, PausedWindowTitle(true));
+    dimmed = true;
+    mustRedraw = true;
+    while (pause.Paused()) {
+        PresentIfDue();
+        const auto wake = std::min(PresentDue(), Clock::now() + std::chrono::milliseconds(100));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(1, ms.count()))) != 0) {
+            HandleEvent(e);
+        }
+    }
+    keyboard.Settle();
+    dimmed = false;
+    mustRedraw = true;
+    SDL_SetWindowTitle(window, PausedWindowTitle(false));
+    FollowSpeaker();
+    presentingSinceDelay = presenting;  // pictures shown while paused took none of the game's time
+    holding = false;
+}
+
 void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && sight.Take(e.window.event)) {
+        pause.SetSeen(sight.Seen(), SteadyMs());
+    }
+    if (HandlePauseKeys(e)) {
+        HoldWhilePaused();
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             // Closing the window ends the program at once, from any screen.
@@ -151,6 +252,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
     if (keyboard.TakeFullscreenToggle()) {
         ToggleFullscreen();
     }
+    HoldWhilePaused();
 }
 
 void SdlBackend::Impl::Pump() {
@@ -166,7 +268,13 @@ void SdlBackend::Impl::ToggleFullscreen() {
         return;
     }
     fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen) {
+        beforeFullscreen = SaveWindowGeometry(window);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        RestoreWindowGeometry(window, beforeFullscreen);
+    }
     mustRedraw = true;
 }
 
@@ -204,6 +312,9 @@ void SdlBackend::Impl::Present() {
     int pitch = 0;
     if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
         ConvertScreen(ScreenPixels(), static_cast<uint32_t*>(pixels), pitch / 4);
+        if (dimmed) {
+            DimPixels(static_cast<uint32_t*>(pixels), kScreenWidth, kScreenHeight, pitch / 4);
+        }
         SDL_UnlockTexture(picture);
     }
 
@@ -242,12 +353,20 @@ void SdlBackend::Impl::Present() {
 }
 
 void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
+    // A pause in the wait adds its length to the deadline: no time passes for the game.
+    double pausedCounted = pause.PausedMs(SteadyMs());
     for (;;) {
         Pump();
         PresentIfDue();
         if (untilKey && keyboard.Buffer().Available()) {
             return;
         }
+        const double paused = pause.PausedMs(SteadyMs());
+        if (paused != pausedCounted && deadline != kForever) {
+            deadline += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double, std::milli>(paused - pausedCounted));
+        }
+        pausedCounted = paused;
         const auto now = Clock::now();
         if (now >= deadline) {
             return;
@@ -372,11 +491,38 @@ uint8_t SdlBackend::ReadKeyByte() {
 }
 
 void SdlBackend::ToneOn(int hz) {
-    impl_->speaker.ToneOn(hz);
+    impl_->pause.ToneOn(hz);
+    impl_->FollowSpeaker();
 }
 
 void SdlBackend::ToneOff() {
-    impl_->speaker.ToneOff();
+    impl_->pause.ToneOff();
+    impl_->FollowSpeaker();
+}
+
+void SdlBackend::OnFrameEvent(FrameEvent event, uint32_t /*frame*/) {
+    Impl& s = *impl_;
+    if (event == FrameEvent::PlayBegins || event == FrameEvent::PlayEnds) {
+        s.pause.SetInPlay(event == FrameEvent::PlayBegins, SteadyMs());
+        s.HoldWhilePaused();  // play that begins unseen begins paused
+    }
+}
+
+void SdlBackend::OnPictureToShow() {
+    Impl& s = *impl_;
+    if (s.window == nullptr) {
+        return;
+    }
+    // The picture before it had its refresh; then this one is shown at once, and has its own
+    // refresh counted from the moment it stands in the window.
+    s.Pump();
+    const auto due = s.lastPresent + s.refresh;
+    if (Clock::now() < due) {
+        std::this_thread::sleep_until(due);
+    }
+    s.Present();
+    s.lastPresent = Clock::now();
+    s.presentingSinceDelay = {};
 }
 
 void SdlBackend::DelayMs(int ms) {
@@ -393,7 +539,9 @@ void SdlBackend::DelayMs(int ms) {
 
 TimeOfDayValue SdlBackend::TimeOfDay() {
     using namespace std::chrono;
-    const auto now = system_clock::now();
+    // The time of day less the time spent paused: the game's clock stood still meanwhile.
+    const auto paused = duration<double, std::milli>(impl_->pause.PausedMs(SteadyMs()));
+    const auto now = system_clock::now() - duration_cast<system_clock::duration>(paused);
     const std::time_t secs = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&secs, &local);

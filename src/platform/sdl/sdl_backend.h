@@ -25,6 +25,10 @@ class SdlBackend : public Backend {
     void ToneOff() override;
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
+    // Play beginning and ending: during play, a window the player cannot see pauses the game.
+    void OnFrameEvent(FrameEvent event, uint32_t frame) override;
+    // Shows the picture now, the one before it having had its display refresh.
+    void OnPictureToShow() override;
 
     // How many pictures have been shown so far.
     uint64_t PresentCount() const;

@@ -58,13 +58,13 @@ ScreenLayout LayoutFor(int outW, int outH) {
 }
 
 WindowSize DefaultWindowSize(int deskW, int deskH) {
-    const double roomW = 0.9 * std::max(deskW, 1);
-    const double roomH = 0.9 * std::max(deskH, 1);
-    const int k = static_cast<int>(std::min(roomW / 640.0, roomH / 480.0));
-    if (k >= 1) {
-        return WindowSize{640 * k, 480 * k};
+    deskW = std::max(deskW, 1);
+    deskH = std::max(deskH, 1);
+    // Whole steps of 4x3 pixels keep the window exactly 4:3.
+    const int step = std::max(1, std::min(deskW * 9 / 40, deskH * 9 / 30));
+    WindowSize size{4 * step, 3 * step};
+    if (size.w < 960 && deskW >= 960 && deskH >= 720) {
+        size = WindowSize{960, 720};  // one and a half times the picture's width
     }
-    const double s = std::min(roomW / 640.0, roomH / 480.0);
-    return WindowSize{std::max(1, static_cast<int>(640 * s)),
-                      std::max(1, static_cast<int>(480 * s))};
+    return size;
 }

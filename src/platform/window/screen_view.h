@@ -18,8 +18,9 @@ struct ScreenLayout {
 };
 ScreenLayout LayoutFor(int outW, int outH);
 
-// The window's first size for a desktop of deskW x deskH: the largest whole multiple of 640x480
-// that fills at most nine tenths of it, or a 4:3 size that does when even 640x480 does not.
+// The window's first size for a desktop of deskW x deskH: the largest 4:3 size within nine tenths
+// of its width and of its height, but at least 960x720 (the picture one and a half times as wide)
+// where the desktop holds that.
 struct WindowSize {
     int w, h;
     bool operator==(const WindowSize&) const = default;

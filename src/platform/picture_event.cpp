@@ -1,0 +1,7 @@
+#include "platform/picture_event.h"
+
+#include "platform/backend.h"
+
+void MarkPictureToShow() {
+    CurrentBackend().OnPictureToShow();
+}

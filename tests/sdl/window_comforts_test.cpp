@@ -1,0 +1,375 @@
+// The desktop's comforts in a real window on a private X server: the Pause key and the freeze while
+// the window is unmapped (the picture stands still, dimmed, no frame of play advances, the game's
+// clock stands still, and the key that ends the pause is not the game's), the title's flash shown
+// word by word, and the window's size after full screen.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cockpit/cockpit.h"
+#include "platform/graphics/graphics.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/services.h"
+#include "play/play.h"
+#include "sdl/window_manager.h"
+#include "sdl/x_session.h"
+#include "shell/shell.h"
+#include "world/game_state.h"
+#include "world/world.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double NowMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// What the game in the child reports at the start of each frame of play.
+struct FrameReport {
+    uint32_t frame;
+    double steadyMs;
+    double gameClockMs;  // the desktop back end's time of day, in milliseconds since midnight
+    uint8_t laserOn;
+};
+
+// The desktop back end, with the time of day the game reads held at noon: the ships of that
+// game leave the freighter alive for over a minute, longer than the test plays. Each frame of
+// play is reported on `out`, with the desktop's own time of day.
+class NoonGame : public Backend {
+  public:
+    NoonGame(SdlBackend& real, int out) : real_(real), out_(out) {}
+    bool OpenScreen(std::string& reason) override { return real_.OpenScreen(reason); }
+    void CloseScreen() override { real_.CloseScreen(); }
+    bool KeyAvailable() override { return real_.KeyAvailable(); }
+    uint8_t ReadKeyByte() override { return real_.ReadKeyByte(); }
+    void DiscardKeystroke() override { real_.DiscardKeystroke(); }
+    void ToneOn(int hz) override { real_.ToneOn(hz); }
+    void ToneOff() override { real_.ToneOff(); }
+    void DelayMs(int ms) override { real_.DelayMs(ms); }
+    TimeOfDayValue TimeOfDay() override { return TimeOfDayValue{12, 0, 0, 0}; }
+    void OnPictureToShow() override { real_.OnPictureToShow(); }
+    void OnFrameEvent(FrameEvent event, uint32_t frame) override {
+        real_.OnFrameEvent(event, frame);
+        if (event == FrameEvent::FrameStarts) {
+            const TimeOfDayValue t = real_.TimeOfDay();
+            const FrameReport r{
+                frame, NowMs(),
+                ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.hundredths * 10.0,
+                static_cast<uint8_t>(game.laserOn ? 1 : 0)};
+            if (write(out_, &r, sizeof r) != sizeof r) _exit(3);
+        }
+    }
+
+  private:
+    SdlBackend& real_;
+    int out_;
+};
+
+// The reports that have come so far.
+void Drain(int fd, std::vector<FrameReport>& into) {
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+        FrameReport r;
+        if (read(fd, &r, sizeof r) != sizeof r) return;
+        into.push_back(r);
+    }
+}
+
+size_t FramesAfter(int fd, std::vector<FrameReport>& reports, int ms) {
+    SleepMs(ms);
+    Drain(fd, reports);
+    return reports.size();
+}
+
+// The brightest colour channel of a shot, and how many of its pixels are not black.
+struct Brightness {
+    int brightest = 0;
+    int lit = 0;
+};
+Brightness Measure(const Capture& c) {
+    Brightness b;
+    for (const uint32_t p : c.pixels) {
+        const int m = std::max({static_cast<int>(p >> 16) & 255, static_cast<int>(p >> 8) & 255,
+                                static_cast<int>(p) & 255});
+        b.brightest = std::max(b.brightest, m);
+        b.lit += m > 0 ? 1 : 0;
+    }
+    return b;
+}
+
+#define REQUIRE_X_SESSION(x)                                                 \
+    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
+    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
+
+const std::string kPausedTitle = "Kovra - paused: press a key";
+
+}  // namespace
+
+TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(reports[0]);
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlBackend sdl;
+        NoonGame backend(sdl, reports[1]);
+        InstallBackend(&backend);
+        StartGraphics();
+        RegisterFonts();
+        CreateSprites();
+        FillLocationNames();
+        DrawCockpitPanel();
+        CalibrateSpeed();
+        RunPlayLoop();
+        CloseGraph();
+        _exit(game.playerKilled ? 4 : 0);
+    }
+    close(reports[1]);
+    const int fd = reports[0];
+    std::vector<FrameReport> got;
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u);
+    const std::string w = std::to_string(window);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w), 0);
+    ASSERT_GE(FramesAfter(fd, got, 1500), 5u) << "play does not run";
+    const auto running = x.Shot(window);
+    ASSERT_TRUE(running);
+    EXPECT_GE(Measure(*running).brightest, 0xF0) << "the picture in play has bright colours";
+
+    // Pause: the picture stays, dimmed, and no frame advances.
+    ASSERT_EQ(x.Run("xdotool key Pause"), 0);
+    const size_t atPause = FramesAfter(fd, got, 400);
+    EXPECT_EQ(x.FindWindow(kPausedTitle, 2), window) << "the title says the game is paused";
+    const auto first = x.Shot(window);
+    const size_t later = FramesAfter(fd, got, 3000);
+    const auto second = x.Shot(window);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(later, atPause) << "frames of play ran while paused";
+    EXPECT_TRUE(first->pixels == second->pixels) << "the paused picture changed";
+    const Brightness dim = Measure(*first);
+    EXPECT_LE(dim.brightest, 0x80) << "the paused picture is not dimmed";
+    EXPECT_GE(dim.lit, Measure(*running).lit / 2) << "the paused picture is gone";
+
+    // Space ends the pause and is thrown away: the laser stays off. Play goes on; the frame the
+    // pause fell in lasted its own pace on the game's clock.
+    ASSERT_EQ(x.Run("xdotool key space"), 0);
+    const size_t resumed = FramesAfter(fd, got, 1200);
+    EXPECT_GE(resumed, atPause + 4) << "play did not go on after the key";
+    EXPECT_EQ(x.FindWindow("Kovra", 2), window);
+    for (const FrameReport& r : got) EXPECT_EQ(r.laserOn, 0) << "frame " << r.frame;
+    const auto after = x.Shot(window);
+    ASSERT_TRUE(after);
+    EXPECT_GE(Measure(*after).brightest, 0xF0) << "the picture stays dimmed";
+    bool sawPause = false;
+    for (size_t i = 1; i < got.size(); ++i) {
+        const double steady = got[i].steadyMs - got[i - 1].steadyMs;
+        const double clock = got[i].gameClockMs - got[i - 1].gameClockMs;
+        if (steady > 3000) {
+            sawPause = true;
+            EXPECT_GE(clock, 130) << "the frame's delay ended early";
+            EXPECT_LE(clock, 400) << "the game's clock counted the pause";
+        }
+    }
+    EXPECT_TRUE(sawPause) << "no frame took the pause's length";
+
+    // The game hears Space again once it runs.
+    ASSERT_EQ(x.Run("xdotool key space"), 0);
+    FramesAfter(fd, got, 600);
+    EXPECT_EQ(got.back().laserOn, 1) << "Space after the pause does not reach the game";
+    ASSERT_EQ(x.Run("xdotool key space"), 0);
+
+    // An unmapped window pauses play; mapped and focused again it stays paused until a key.
+    ASSERT_EQ(x.Run("xdotool windowunmap --sync " + w), 0);
+    const size_t atUnmap = FramesAfter(fd, got, 400);
+    EXPECT_EQ(FramesAfter(fd, got, 1500), atUnmap) << "frames ran while the window was unmapped";
+    ASSERT_EQ(x.Run("xdotool windowmap --sync " + w + " windowfocus --sync " + w), 0);
+    EXPECT_EQ(FramesAfter(fd, got, 1500), atUnmap) << "seeing the window again ended the pause";
+    EXPECT_EQ(x.FindWindow(kPausedTitle, 2), window);
+    const auto mapped = x.Shot(window);
+    ASSERT_TRUE(mapped);
+    EXPECT_LE(Measure(*mapped).brightest, 0x80) << "the picture after the unmapping is not dimmed";
+    ASSERT_EQ(x.Run("xdotool key x"), 0);
+    EXPECT_GE(FramesAfter(fd, got, 1200), atUnmap + 4) << "a key did not end the pause";
+
+    // Q still quits, and the freighter was never in danger.
+    ASSERT_EQ(x.Run("xdotool key q"), 0);
+    EXPECT_EQ(child.Wait(10.0), 0);
+    close(fd);
+}
+
+// What the title's flash showed: at each mark, how many pictures the window showed meanwhile,
+// when, and the light red of the picture then (its rows and pixel count).
+struct FlashShown {
+    uint32_t presents;
+    double atMs;
+    int16_t top, bottom;
+    int32_t lightRed;
+};
+
+// The desktop back end, watched at each flash mark; the program stops at the title's key wait.
+class FlashWatch : public Backend {
+  public:
+    FlashWatch(SdlBackend& real, int out) : real_(real), out_(out) {}
+    bool OpenScreen(std::string& reason) override { return real_.OpenScreen(reason); }
+    void CloseScreen() override { real_.CloseScreen(); }
+    bool KeyAvailable() override { return real_.KeyAvailable(); }
+    uint8_t ReadKeyByte() override {
+        real_.CloseScreen();
+        _exit(0);
+    }
+    void ToneOn(int hz) override { real_.ToneOn(hz); }
+    void ToneOff() override { real_.ToneOff(); }
+    void DelayMs(int ms) override { real_.DelayMs(ms); }
+    TimeOfDayValue TimeOfDay() override { return real_.TimeOfDay(); }
+    void OnPictureToShow() override {
+        const uint64_t before = real_.PresentCount();
+        real_.OnPictureToShow();
+        FlashShown f{static_cast<uint32_t>(real_.PresentCount() - before), NowMs(), -1, -1, 0};
+        const uint8_t* s = ScreenPixels();
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int xx = 0; xx < kScreenWidth; ++xx) {
+                if (s[y * kScreenWidth + xx] == 12) {
+                    if (f.top < 0) f.top = static_cast<int16_t>(y);
+                    f.bottom = static_cast<int16_t>(y);
+                    ++f.lightRed;
+                }
+            }
+        }
+        if (write(out_, &f, sizeof f) != sizeof f) _exit(3);
+    }
+
+  private:
+    SdlBackend& real_;
+    int out_;
+};
+
+TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErased) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(out[0]);
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlBackend sdl;
+        FlashWatch backend(sdl, out[1]);
+        InstallBackend(&backend);
+        StartGraphics();
+        RegisterFonts();
+        ShowTitleScreen();
+        _exit(5);
+    }
+    close(out[1]);
+    EXPECT_EQ(child.Wait(20.0), 0);
+    std::vector<FlashShown> shown;
+    FlashShown f;
+    while (read(out[0], &f, sizeof f) == sizeof f) shown.push_back(f);
+    close(out[0]);
+    ASSERT_EQ(shown.size(), 5u) << "flash marks";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "word " << i + 1);
+        EXPECT_EQ(shown[i].presents, 1u) << "the word is shown once";
+        // The word alone, centred on row 8 * size, each larger than the one before.
+        const int size = static_cast<int>(i) + 1;
+        EXPECT_GT(shown[i].lightRed, 0);
+        EXPECT_LE(shown[i].top, 8 * size);
+        EXPECT_GE(shown[i].bottom, 8 * size);
+        if (i > 0) {
+            EXPECT_GT(shown[i].bottom - shown[i].top, shown[i - 1].bottom - shown[i - 1].top);
+            // Xvfb reports no refresh rate: SDL's 60 Hz is assumed.
+            EXPECT_GE(shown[i].atMs - shown[i - 1].atMs, 16.0) << "shown less than a refresh";
+        }
+    }
+}
+
+namespace {
+
+struct Size {
+    int w = 0, h = 0;
+    bool operator==(const Size&) const = default;
+};
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.w << "x" << s.h;
+}
+
+// The window's size once it has settled (two shots alike, 200 ms apart), waiting up to `seconds`
+// for `ok` to hold.
+template <typename Ok>
+Size SettledSize(const XSession& x, unsigned long window, Ok ok, double seconds = 5) {
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    Size last;
+    do {
+        SleepMs(200);
+        Size now;
+        if (const auto shot = x.Shot(window)) now = Size{shot->width, shot->height};
+        if (now == last && ok(now)) return now;
+        last = now;
+    } while (Clock::now() < until);
+    return last;
+}
+
+bool OpenboxInstalled() {
+    return std::system("command -v openbox >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+TEST(DesktopWindow, LeavingFullScreenGivesBackTheSizeAndTheMaximisedStateOfBefore) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    // Full screen and maximising are the window manager's: without one there is neither.
+    if (!OpenboxInstalled()) GTEST_SKIP() << "openbox (a window manager) is not installed";
+    Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath("openbox.log"));
+    SleepMs(500);
+    Child game = Spawn({std::string(KOVRA_BINARY_DIR) + "/kovra"},
+                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, TempPath("fs.log"));
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u);
+    const std::string w = std::to_string(window);
+    // On the 1024x768 screen the window opens at 960x720, which fits.
+    EXPECT_EQ(SettledSize(x, window, [](Size s) { return s.w == 960; }), (Size{960, 720}));
+
+    ASSERT_EQ(x.Run("xdotool windowsize --sync " + w + " 800 600 windowactivate --sync " + w), 0);
+    const Size windowed = SettledSize(x, window, [](Size s) { return s.w == 800; });
+    ASSERT_EQ(windowed, (Size{800, 600}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "a sized window" : "a maximised window");
+        const Size before = round == 0 ? windowed
+                                       : SettledSize(x, window, [&](Size s) { return s.w > 800; });
+        if (round == 1) {
+            ASSERT_GT(before.w, 800) << "the window manager did not maximise the window";
+        }
+        ASSERT_EQ(x.Run("xdotool key F11"), 0);
+        EXPECT_EQ(SettledSize(x, window, [](Size s) { return s.w == 1024; }), (Size{1024, 768}))
+            << "full screen";
+        ASSERT_EQ(x.Run("xdotool key F11"), 0);
+        EXPECT_EQ(SettledSize(x, window, [&](Size s) { return s == before; }), before)
+            << "after full screen";
+        if (round == 0) {
+            ASSERT_TRUE(AskToMaximise(x.Display(), window));
+        }
+    }
+    x.RequestClose(window);
+    EXPECT_EQ(game.Wait(5.0), 0);
+}
