@@ -2,6 +2,9 @@
 // usage line, and no output file left behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 
 #include "runner_files.h"
@@ -10,7 +13,14 @@ namespace {
 
 TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
     Scratch s;
-    const std::string keysOk = s.Write("ok.keys", "x n @5:q x\n");
+    const std::string keysText = "x n @5:q x\n";
+    const std::string keysOk = s.Write("ok.keys", keysText);
+    // Other names of the key file: a link to it, and a second name of the same file.
+    ASSERT_EQ(symlink(keysOk.c_str(), (s / "link.keys").c_str()), 0);
+    ASSERT_EQ(link(keysOk.c_str(), (s / "hard.pgm").c_str()), 0);
+    const std::string nul = s.Write("nul.keys", std::string("x\n\0n", 4));
+    const std::string longToken = s.Write("long.keys", "x " + std::string(1000000, 'n'));
+    const std::string escapes = s.Write("escapes.keys", "x \x1b]0;title\x07\n");
     const std::string badName = s.Write("bad_name.keys", "x\n# fine\n n Sapce\n");
     const std::string badAt = s.Write("bad_at.keys", "x @4x:q\n");
     const std::string badStar = s.Write("bad_star.keys", "Left*0\n");
@@ -50,17 +60,40 @@ TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
         {"--shot exit:" + (s / "a.bmp"), "the file must end in .png or .pgm"},
         {"--trace", "--trace needs a value"},
         {"--trace " + (s / "a.jsonl") + " --trace " + (s / "b.jsonl"), "--trace given twice"},
+        // Two outputs on one file, or an output on the key file, however the paths are spelled.
         {"--tones " + (s / "a.pgm") + " --shot exit:" + (s / "a.pgm"),
-         "'" + (s / "a.pgm") + "' is named for two outputs"},
-        {"--keys " + keysOk + " --trace " + keysOk, "is both the key script and an output"},
+         "'" + (s / "a.pgm") + "' is the same file as '" + (s / "a.pgm") + "'"},
+        {"--trace " + (s / "a.jsonl") + " --tones " + (s / "./a.jsonl"),
+         "'" + (s / "./a.jsonl") + "' is the same file as"},
+        {"--shot frame:3:" + (s / "a.pgm") + " --shot exit:" + (s / "../" + s.Name() + "/a.pgm"),
+         "is the same file as"},
+        {"--keys " + keysOk + " --trace " + keysOk, "is the key script '" + keysOk + "'"},
+        {"--keys " + keysOk + " --trace " + (s / "./ok.keys"), "is the key script"},
+        {"--keys " + keysOk + " --tones " + (s / "link.keys"), "is the key script"},
+        {"--keys " + keysOk + " --shot exit:" + (s / "hard.pgm"), "is the key script"},
+        {"--keys - --trace " + keysOk + " <" + keysOk, "is the key script (standard input)"},
+        // A file that is not a key script, and messages that quote input short and escaped.
+        {"--keys " + nul, "line 2: a NUL byte: this is not a key script"},
+        {"--keys /dev/zero", "line 1: a NUL byte"},
+        {"--keys " + longToken, "more than 64 bytes: 'nnnnnnnn"},
+        {"--keys " + escapes, "unknown key '\\x1b]0;title\\x07'"},
+        {"--max-frames " + std::string(1000, '9'), "bad --max-frames '999"},
+        {"\"$(printf 'x\\033[2J')\"", "unexpected argument 'x\\x1b[2J'"},
         {"--trace " + (s / "no/such/dir/t.jsonl"), "cannot write '" + (s / "no/such/dir/t.jsonl")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const RunResult r = RunKovraRun(s, outs + c.args);
+        // A limit on memory, so that a runner that reads without bounds fails rather than
+        // takes the machine's memory.
+        const RunResult r = RunKovraRun(s, outs + c.args, "ulimit -v 2000000; ");
         EXPECT_EQ(r.status, 2);
         const auto lines = Lines(r.err);
-        ASSERT_EQ(lines.size(), 2u) << r.err;
+        EXPECT_EQ(lines.size(), 2u) << r.err.substr(0, 300);
+        if (lines.size() != 2) continue;
+        EXPECT_LT(lines[0].size(), 400u);
+        EXPECT_TRUE(std::all_of(lines[0].begin(), lines[0].end(),
+                                [](char ch) { return ch >= 32 && ch < 127; }))
+            << lines[0].substr(0, 300);
         EXPECT_EQ(lines[0].rfind("kovra-run: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
         EXPECT_EQ(lines[1].rfind("usage: kovra-run ", 0), 0u) << lines[1];
@@ -68,6 +101,8 @@ TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
         for (const char* name : {"e.png", "w.pgm", "a.pgm", "a.jsonl", "b.jsonl"}) {
             EXPECT_FALSE(Exists(s / name)) << name;
         }
+        EXPECT_EQ(ReadFile(keysOk), keysText);
+        for (const std::string& name : s.Files()) EXPECT_NE(name[0], '.') << name;
     }
 }
 

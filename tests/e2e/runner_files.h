@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,7 @@ class Scratch {
     }
     ~Scratch() { std::filesystem::remove_all(dir_); }
     std::string operator/(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Name() const { return dir_.filename().string(); }
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return *this / name;
@@ -122,11 +124,20 @@ struct RunResult {
     std::string out, err;
 };
 
-// Runs build/kovra-run with the arguments (already quoted for the shell where needed).
-inline RunResult RunKovraRun(const Scratch& scratch, const std::string& args) {
+// The runner under test: build/kovra-run, or the one KOVRA_RUN_UNDER_TEST names (to run these
+// tests against another build).
+inline std::string KovraRunPath() {
+    const char* other = std::getenv("KOVRA_RUN_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : KOVRA_RUN_PATH;
+}
+
+// Runs build/kovra-run with the arguments (already quoted for the shell where needed), after the
+// shell commands of before.
+inline RunResult RunKovraRun(const Scratch& scratch, const std::string& args,
+                             const std::string& before = "") {
     RunResult r;
     const std::string out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    r.status = RunCommand(std::string(KOVRA_RUN_PATH) + " " + args + " >" + out + " 2>" + err);
+    r.status = RunCommand(before + KovraRunPath() + " " + args + " >" + out + " 2>" + err);
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     std::filesystem::remove(out);

@@ -29,12 +29,14 @@ bool ParseStart(const std::string& v, int64_t& ms, std::string& error) {
     const bool shape = v.size() == 11 && Digits(v, 0, 2) && v[2] == ':' && Digits(v, 3, 2) &&
                        v[5] == ':' && Digits(v, 6, 2) && v[8] == '.' && Digits(v, 9, 2);
     if (!shape) {
-        error = "bad --start '" + v + "': the time of day is HH:MM:SS.CC, e.g. 12:00:00.00";
+        error = "bad --start " + QuotedForMessage(v) +
+                ": the time of day is HH:MM:SS.CC, e.g. 12:00:00.00";
         return false;
     }
     const int h = Two(v, 0), m = Two(v, 3), s = Two(v, 6), c = Two(v, 9);
     if (h > 23 || m > 59 || s > 59) {
-        error = "bad --start '" + v + "': hours run 00..23, minutes and seconds 00..59";
+        error =
+            "bad --start " + QuotedForMessage(v) + ": hours run 00..23, minutes and seconds 00..59";
         return false;
     }
     ms = ((h * 60LL + m) * 60 + s) * 1000 + c * 10;
@@ -55,36 +57,39 @@ bool ParseShot(const std::string& v, ShotRequest& shot, std::string& error) {
         const std::string number =
             colon == std::string::npos ? v.substr(from) : v.substr(from, colon - from);
         if (!ParseDecimal(number, 0x7FFFFFFF, n) || n == 0) {
-            error = "bad --shot '" + v + "': " + (frame ? "frame:N" : "wait:K") +
-                    " needs a number from 1";
+            error = "bad --shot " + QuotedForMessage(v, 512) + ": " +
+                    (frame ? "frame:N" : "wait:K") + " needs a number from 1";
             return false;
         }
         if (colon == std::string::npos) {
-            error = "bad --shot '" + v + "': no file after the moment (WHEN:FILE)";
+            error =
+                "bad --shot " + QuotedForMessage(v, 512) + ": no file after the moment (WHEN:FILE)";
             return false;
         }
         shot.when = frame ? ShotRequest::When::Frame : ShotRequest::When::Wait;
         shot.number = static_cast<uint32_t>(n);
         rest = v.substr(colon + 1);
     } else {
-        error = "bad --shot '" + v + "': WHEN is frame:N, wait:K or exit (WHEN:FILE)";
+        error = "bad --shot " + QuotedForMessage(v, 512) +
+                ": WHEN is frame:N, wait:K or exit (WHEN:FILE)";
         return false;
     }
     if (rest.empty()) {
-        error = "bad --shot '" + v + "': no file after the moment (WHEN:FILE)";
+        error = "bad --shot " + QuotedForMessage(v, 512) + ": no file after the moment (WHEN:FILE)";
         return false;
     }
     if (EndsWith(rest, ".png")) {
 #ifdef KOVRA_HAVE_PNG
         shot.png = true;
 #else
-        error = "bad --shot '" + v + "': this kovra-run was built without PNG support";
+        error = "bad --shot " + QuotedForMessage(v, 512) +
+                ": this kovra-run was built without PNG support";
         return false;
 #endif
     } else if (EndsWith(rest, ".pgm")) {
         shot.png = false;
     } else {
-        error = "bad --shot '" + v + "': the file must end in .png or .pgm";
+        error = "bad --shot " + QuotedForMessage(v, 512) + ": the file must end in .png or .pgm";
         return false;
     }
     shot.path = rest;
@@ -109,8 +114,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
         const bool takesValue = a == "--start" || a == "--keys" || a == "--trace" ||
                                 a == "--shot" || a == "--tones" || a == "--max-frames";
         if (!takesValue) {
-            error = a.rfind("-", 0) == 0 && a != "-" ? "unknown option '" + a + "'"
-                                                     : "unexpected argument '" + a + "'";
+            error = a.rfind("-", 0) == 0 && a != "-" ? "unknown option " + QuotedForMessage(a)
+                                                     : "unexpected argument " + QuotedForMessage(a);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -161,28 +166,14 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                 return false;
             }
             if (!ParseDecimal(v, 0x7FFFFFFF, n)) {
-                error = "bad --max-frames '" + v + "': a number of frames 0..2147483647";
+                error = "bad --max-frames " + QuotedForMessage(v) +
+                        ": a number of frames 0..2147483647";
                 return false;
             }
             options.maxFrames = static_cast<uint32_t>(n);
         }
     }
-    // Every output goes to a file of its own.
-    std::vector<std::string> outputs;
-    if (!options.tracePath.empty()) outputs.push_back(options.tracePath);
-    if (!options.tonesPath.empty()) outputs.push_back(options.tonesPath);
-    for (const ShotRequest& s : options.shots) outputs.push_back(s.path);
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        for (size_t j = i + 1; j < outputs.size(); ++j) {
-            if (outputs[i] == outputs[j]) {
-                error = "'" + outputs[i] + "' is named for two outputs";
-                return false;
-            }
-        }
-        if (options.haveKeys && outputs[i] == options.keysPath) {
-            error = "'" + outputs[i] + "' is both the key script and an output";
-            return false;
-        }
-    }
+    // Whether the outputs and the key file are distinct files is checked on the files themselves
+    // once they are open, whatever the spelling of their paths.
     return true;
 }

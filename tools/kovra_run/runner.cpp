@@ -1,18 +1,21 @@
 #include "runner.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "key_file.h"
 #include "options.h"
+#include "output_file.h"
 #include "platform/backend.h"
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "run_signals.h"
 #include "screenshot.h"
 #include "trace.h"
 #include "world/game_state.h"
@@ -35,30 +38,210 @@ const char kHelpText[] =
     "  --tones FILE         JSON Lines {\"at_ms\":..., \"hz\":..., \"ms\":...} of every tone\n"
     "  --max-frames N       stop after N frames of play (200000)\n"
     "\n"
-    "Exit status: 0 the program ran to its end (one JSON line with the outcome follows on\n"
-    "standard output); 3 the key script ran out while the program waited for a key, or the frame\n"
-    "limit was reached; 2 bad arguments.\n";
+    "Every output needs a file of its own, never the key file. Exit status: 0 the program ran to\n"
+    "its end (one JSON line with the outcome follows on standard output); 2 bad arguments;\n"
+    "3 the key script ran out while the program waited for a key, or the frame limit was\n"
+    "reached; 4 an output (standard output included) could not be written. SIGINT, SIGTERM and\n"
+    "SIGHUP stop a run with its outputs closed whole.\n";
+
+constexpr int kBadArguments = 2;
+constexpr int kStopped = 3;
+constexpr int kWriteFailed = 4;
+
+int stopSignal = 0;
 
 struct FrameLimitReached {};
-
-struct OutputFile {
-    std::string path;
-    std::FILE* f = nullptr;
-    bool existed = false;
-};
+struct RunStopped {};  // by a signal or a failed write
 
 int BadArguments(std::FILE* err, const std::string& message) {
     std::fprintf(err, "kovra-run: %s\n%s\n", message.c_str(), kUsageLine);
-    return 2;
+    return kBadArguments;
 }
 
-bool ReadAll(std::FILE* f, std::string& text) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        text.append(buffer, n);
+// Writes text to standard output, checked to the last byte.
+bool WriteOut(std::FILE* out, std::FILE* err, const std::string& text) {
+    errno = 0;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                    std::fflush(out) == 0 && !std::ferror(out);
+    if (!ok) {
+        std::fprintf(err, "kovra-run: cannot write standard output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
     }
-    return !std::ferror(f);
+    return ok;
+}
+
+int StoppedBySignal(std::FILE* err, int signal, const std::string& where) {
+    std::fprintf(err, "kovra-run: stopped by %s%s\n", SignalName(signal), where.c_str());
+    stopSignal = signal;
+    return 128 + signal;
+}
+
+// Every output of a run, opened and checked before it starts.
+struct Outputs {
+    std::unique_ptr<LineOutput> trace, tones;
+    std::vector<std::unique_ptr<ShotOutput>> shots;  // in the order of the --shot options
+
+    bool Open(const RunOptions& options, const KeyFile& keys, std::FILE* out, std::string& error);
+    void Abandon();
+    bool Failed() const { return (trace && trace->Failed()) || (tones && tones->Failed()); }
+};
+
+bool Outputs::Open(const RunOptions& options, const KeyFile& keys, std::FILE* out,
+                   std::string& error) {
+    // Which files are taken: two outputs never share a regular file (a pipe, a FIFO or a device
+    // may be shared), and no output is the key file, however the paths are spelled.
+    std::vector<std::pair<FileIdentity, std::string>> taken;
+    const FileIdentity standardOutput = IdentityOf(::fileno(out));
+    if (standardOutput.regular) {
+        taken.emplace_back(standardOutput, "standard output");
+    }
+    auto claim = [&](const FileIdentity& id, const std::string& path) {
+        if (id == keys.identity) {
+            error = QuotedPath(path) + " is the key script " + keys.name +
+                    ": an output never overwrites it";
+            return false;
+        }
+        for (const auto& [other, name] : taken) {
+            if (id.regular && id == other) {
+                error = QuotedPath(path) + " is the same file as " +
+                        (name == "standard output" ? name : QuotedPath(name)) +
+                        ": each output needs a file of its own";
+                return false;
+            }
+        }
+        taken.emplace_back(id, path);
+        return true;
+    };
+    auto openLines = [&](const std::string& path, std::unique_ptr<LineOutput>& output) {
+        if (path.empty()) {
+            return true;
+        }
+        output = std::make_unique<LineOutput>();
+        return output->Open(path, error) && claim(output->Identity(), path);
+    };
+    bool ok = openLines(options.tracePath, trace) && openLines(options.tonesPath, tones);
+    for (size_t i = 0; ok && i < options.shots.size(); ++i) {
+        shots.push_back(std::make_unique<ShotOutput>());
+        ok = shots.back()->Open(options.shots[i].path, error) &&
+             claim(shots.back()->Identity(), options.shots[i].path);
+    }
+    // Only once every output is known to open is an existing file emptied.
+    ok = ok && (!trace || trace->Start(error)) && (!tones || tones->Start(error));
+    if (!ok) {
+        Abandon();
+    }
+    return ok;
+}
+
+void Outputs::Abandon() {
+    for (LineOutput* o : {trace.get(), tones.get()}) {
+        if (o != nullptr) {
+            o->Abandon();
+        }
+    }
+    shots.clear();
+}
+
+// One run of the program on the headless back end, with the runner's hooks on it.
+class Session {
+  public:
+    enum class End { Finished, RanOut, FrameLimit, Stopped, KeysUnreadable };
+
+    Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std::FILE* err);
+    End Play(int (*program)());
+    // Closes the outputs; false when one of them could not be written.
+    bool CloseOutputs(bool noteShotsNotTaken);
+
+    int programStatus = 0;
+    std::string message;  // why the run stopped
+    uint32_t framesRun = 0;
+    bool shotFailed = false;
+    HeadlessBackend backend;
+    std::unique_ptr<ScriptedKeyboard> keyboard;
+
+  private:
+    void CheckStop();
+    void TakeShots(ShotRequest::When when, uint32_t number);
+    void OnFrame(FrameEvent event, uint32_t frame);
+
+    const RunOptions& options_;
+    Outputs& outputs_;
+    std::FILE* err_;
+    std::string toneLine_;
+};
+
+Session::Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std::FILE* err)
+    : options_(options), outputs_(outputs), err_(err) {
+    backend.SetStartTime(options.startMs);
+    backend.keepToneLog = false;  // streamed to the tones file instead
+    if (keys.copy != nullptr) {
+        keyboard = std::make_unique<ScriptedKeyboard>(
+            backend, std::make_unique<KeyScriptReader>(keys.copy), keys.keystrokes);
+    } else {
+        keyboard = std::make_unique<ScriptedKeyboard>(backend, std::vector<ScriptKey>{});
+    }
+    backend.onKeyWait = [this] {
+        CheckStop();
+        keyboard->AtKeyWait(InPlay(), CurrentFrame());
+    };
+    backend.onKeystrokeRead = [this] {
+        // Keystrokes the flush throws away are not read by the program.
+        if (!InPlay() && !backend.DiscardingKeys()) {
+            keyboard->AtKeystrokeRead(false);
+            TakeShots(ShotRequest::When::Wait, keyboard->KeystrokesReadOutsidePlay());
+        }
+    };
+    backend.onFrame = [this](FrameEvent event, uint32_t frame) { OnFrame(event, frame); };
+    backend.onCloseScreen = [this] {
+        CheckStop();
+        TakeShots(ShotRequest::When::Exit, 0);
+    };
+    backend.onTone = [this](const ToneRecord& t) {
+        if (outputs_.tones) {
+            toneLine_ = "{\"at_ms\":" + std::to_string(t.atMs) + ",\"hz\":" + std::to_string(t.hz) +
+                        ",\"ms\":" + std::to_string(t.ms) + "}\n";
+            outputs_.tones->Line(toneLine_);
+        }
+    };
+}
+
+// A signal or a failed write ends the run at the next frame mark, key wait or shot.
+void Session::CheckStop() {
+    if (RunSignals::Requested() != 0 || outputs_.Failed() || shotFailed) {
+        throw RunStopped{};
+    }
+}
+
+void Session::TakeShots(ShotRequest::When when, uint32_t number) {
+    for (size_t i = 0; i < options_.shots.size(); ++i) {
+        const ShotRequest& s = options_.shots[i];
+        ShotOutput& shot = *outputs_.shots[i];
+        if (shot.Taken() || s.when != when || s.number != number) {
+            continue;
+        }
+        std::string error;
+        if (!shot.Write(s.png ? &WritePng : &WritePgm, ScreenPixels(), error)) {
+            std::fprintf(err_, "kovra-run: %s\n", error.c_str());
+            shotFailed = true;
+        }
+    }
+    CheckStop();
+}
+
+void Session::OnFrame(FrameEvent event, uint32_t frame) {
+    CheckStop();
+    if (event == FrameEvent::FrameStarts) {
+        if (frame > options_.maxFrames) {
+            throw FrameLimitReached{};
+        }
+        keyboard->AtFrameStart(frame);
+    } else if (event == FrameEvent::FrameEnds) {
+        framesRun = frame;
+        if (outputs_.trace) {
+            outputs_.trace->Line(TraceLine(frame, game));
+        }
+        TakeShots(ShotRequest::When::Frame, frame);
+    }
 }
 
 // Puts the process-wide pieces back however the run ends.
@@ -73,197 +256,130 @@ struct RunScope {
     }
 };
 
+Session::End Session::Play(int (*program)()) {
+    End end = End::Finished;
+    {
+        RunScope scope(backend);
+        try {
+            keyboard->AtProgramStart();
+            programStatus = program();
+        } catch (const KeysExhausted& e) {
+            message = e.what();
+            end = End::RanOut;
+        } catch (const FrameLimitReached&) {
+            message = "the frame limit was reached: play had not ended after " +
+                      std::to_string(options_.maxFrames) + " frames";
+            end = End::FrameLimit;
+        } catch (const RunStopped&) {
+            message = InPlay() ? " in frame " + std::to_string(CurrentFrame()) + " of play"
+                               : " outside play";
+            end = End::Stopped;
+        } catch (const KeyScriptUnreadable& e) {
+            message = std::string("cannot read the key script back: ") + e.what();
+            end = End::KeysUnreadable;
+        }
+    }
+    backend.FinishTone();
+    return end;
+}
+
+bool Session::CloseOutputs(bool noteShotsNotTaken) {
+    bool ok = !shotFailed;
+    for (LineOutput* o : {outputs_.trace.get(), outputs_.tones.get()}) {
+        if (o != nullptr && !o->Close()) {
+            std::fprintf(err_, "kovra-run: %s\n", o->Why().c_str());
+            ok = false;
+        }
+    }
+    // A shot whose moment never came leaves no file.
+    for (size_t i = 0; i < options_.shots.size(); ++i) {
+        ShotOutput& shot = *outputs_.shots[i];
+        shot.Discard();
+        if (!shot.Taken() && noteShotsNotTaken && ok) {
+            std::fprintf(err_, "kovra-run: shot %s not taken: its moment did not come\n",
+                         QuotedForMessage(options_.shots[i].text, 512).c_str());
+        }
+    }
+    return ok;
+}
+
+// The closing lines of a run that went to its end: notes, then the outcome.
+int ReportOutcome(Session& run, std::FILE* out, std::FILE* err) {
+    if (const uint64_t left = run.keyboard->KeystrokesLeft(); left > 0) {
+        const ScriptKey* k = run.keyboard->NextToken();
+        std::fprintf(err,
+                     "kovra-run: %llu keystroke(s) of the script were not typed, from %s on line "
+                     "%llu\n",
+                     static_cast<unsigned long long>(left), QuotedForMessage(k->text).c_str(),
+                     static_cast<unsigned long long>(k->line));
+    }
+    const int score = 20 * game.killCount - (game.playerKilled ? 200 : (game.gameWon ? 0 : 300));
+    const std::string outcome = "{\"frames\":" + std::to_string(run.framesRun) +
+                                ",\"killCount\":" + std::to_string(game.killCount) +
+                                ",\"gameWon\":" + (game.gameWon ? "true" : "false") +
+                                ",\"playerKilled\":" + (game.playerKilled ? "true" : "false") +
+                                ",\"score\":" + std::to_string(score) +
+                                ",\"tones\":" + std::to_string(run.backend.ToneCount()) + "}\n";
+    return WriteOut(out, err, outcome) ? 0 : kWriteFailed;
+}
+
 }  // namespace
+
+int RunStopSignal() {
+    return stopSignal;
+}
 
 int RunKovra(const std::vector<std::string>& args, int (*program)(), std::FILE* in, std::FILE* out,
              std::FILE* err) {
+    stopSignal = 0;
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(args, options, error)) {
         return BadArguments(err, error);
     }
     if (options.help) {
-        std::fprintf(out, "%s\n\n%s", kUsageLine, kHelpText);
-        return 0;
+        return WriteOut(out, err, std::string(kUsageLine) + "\n\n" + kHelpText) ? 0 : kWriteFailed;
     }
 
-    // The key script, read and checked whole before anything runs.
-    std::string keyText;
-    std::string keyName =
-        options.keysPath == "-" ? "(standard input)" : "'" + options.keysPath + "'";
-    if (options.haveKeys) {
-        std::FILE* f = options.keysPath == "-" ? in : std::fopen(options.keysPath.c_str(), "rb");
-        if (f == nullptr) {
-            return BadArguments(
-                err, "cannot read the key file " + keyName + ": " + std::strerror(errno));
-        }
-        const bool ok = ReadAll(f, keyText);
-        const int readErrno = errno;
-        if (f != in) {
-            std::fclose(f);
-        }
-        if (!ok) {
-            return BadArguments(
-                err, "cannot read the key file " + keyName + ": " + std::strerror(readErrno));
-        }
+    RunSignals signals;
+    KeyFile keys;
+    Outputs outputs;
+    const bool ready =
+        ReadKeyFile(options, in, keys, error) && outputs.Open(options, keys, out, error);
+    if (RunSignals::Requested() != 0) {
+        outputs.Abandon();
+        return StoppedBySignal(err, RunSignals::Requested(), " before the run");
     }
-    std::vector<ScriptKey> keys;
-    if (!ParseKeyScript(keyText, keys, error)) {
-        return BadArguments(err, "key script " + keyName + ", " + error);
+    if (!ready) {
+        return BadArguments(err, error);
     }
 
-    // Every output is opened before the run; a file that cannot be opened leaves nothing behind.
-    // Opening to append leaves an existing file as it was until every output is known to open.
-    std::vector<OutputFile> files;
-    if (!options.tracePath.empty()) files.push_back({options.tracePath});
-    if (!options.tonesPath.empty()) files.push_back({options.tonesPath});
-    for (const ShotRequest& s : options.shots) files.push_back({s.path});
-    for (size_t i = 0; i < files.size(); ++i) {
-        OutputFile& o = files[i];
-        o.existed = ::access(o.path.c_str(), F_OK) == 0;
-        o.f = std::fopen(o.path.c_str(), "ab");
-        if (o.f == nullptr) {
-            const std::string why = std::strerror(errno);
-            for (size_t j = 0; j < i; ++j) {
-                std::fclose(files[j].f);
-                if (!files[j].existed) {
-                    std::remove(files[j].path.c_str());
-                }
-            }
-            return BadArguments(err, "cannot write '" + o.path + "': " + why);
-        }
+    Session run(options, keys, outputs, err);
+    const Session::End end = run.Play(program);
+    const int signal = RunSignals::Requested();
+    const bool written = run.CloseOutputs(end != Session::End::Stopped && signal == 0);
+    if (signal != 0) {
+        return StoppedBySignal(err, signal, end == Session::End::Stopped ? run.message : "");
     }
-    for (OutputFile& o : files) {
-        if (::ftruncate(::fileno(o.f), 0) != 0) {
-            std::fprintf(err, "kovra-run: cannot write '%s': %s\n", o.path.c_str(),
-                         std::strerror(errno));
-        }
+    if (!written) {
+        return kWriteFailed;
     }
-    size_t next = 0;
-    std::FILE* trace = options.tracePath.empty() ? nullptr : files[next++].f;
-    std::FILE* tones = options.tonesPath.empty() ? nullptr : files[next++].f;
-    const size_t firstShot = next;
-    std::vector<bool> shotTaken(options.shots.size(), false);
-    bool writeFailed = false;
-
-    HeadlessBackend backend;
-    backend.SetStartTime(options.startMs);
-    backend.keepToneLog = false;  // streamed to the tones file instead
-    ScriptedKeyboard keyboard(backend, std::move(keys));
-    uint32_t framesRun = 0;
-
-    auto takeShots = [&](ShotRequest::When when, uint32_t number) {
-        for (size_t i = 0; i < options.shots.size(); ++i) {
-            const ShotRequest& s = options.shots[i];
-            if (shotTaken[i] || s.when != when || s.number != number) {
-                continue;
-            }
-            OutputFile& o = files[firstShot + i];
-            const bool ok = s.png ? WritePng(o.f, ScreenPixels()) : WritePgm(o.f, ScreenPixels());
-            const bool closed = std::fclose(o.f) == 0;
-            o.f = nullptr;
-            shotTaken[i] = ok && closed;
-            if (!shotTaken[i]) {
-                std::fprintf(err, "kovra-run: cannot write '%s'\n", o.path.c_str());
-                writeFailed = true;
-            }
-        }
-    };
-    backend.onKeyWait = [&] { keyboard.AtKeyWait(InPlay(), CurrentFrame()); };
-    backend.onKeystrokeRead = [&] {
-        // Keystrokes the flush throws away are not read by the program.
-        if (!InPlay() && !backend.DiscardingKeys()) {
-            keyboard.AtKeystrokeRead(false);
-            takeShots(ShotRequest::When::Wait, keyboard.KeystrokesReadOutsidePlay());
-        }
-    };
-    backend.onFrame = [&](FrameEvent event, uint32_t frame) {
-        if (event == FrameEvent::FrameStarts) {
-            if (frame > options.maxFrames) {
-                throw FrameLimitReached{};
-            }
-            keyboard.AtFrameStart(frame);
-        } else if (event == FrameEvent::FrameEnds) {
-            framesRun = frame;
-            if (trace != nullptr) {
-                WriteTraceLine(trace, frame, game);
-            }
-            takeShots(ShotRequest::When::Frame, frame);
-        }
-    };
-    backend.onCloseScreen = [&] { takeShots(ShotRequest::When::Exit, 0); };
-    backend.onTone = [&](const ToneRecord& t) {
-        if (tones != nullptr) {
-            std::fprintf(tones, "{\"at_ms\":%lld,\"hz\":%d,\"ms\":%lld}\n",
-                         static_cast<long long>(t.atMs), t.hz, static_cast<long long>(t.ms));
-        }
-    };
-
-    int status = 0;
-    std::string stopped;
-    {
-        RunScope scope(backend);
-        keyboard.AtProgramStart();
-        try {
-            status = program();
-        } catch (const KeysExhausted& e) {
-            stopped = e.what();
-        } catch (const FrameLimitReached&) {
-            stopped = "the frame limit was reached: play had not ended after " +
-                      std::to_string(options.maxFrames) + " frames";
-        }
-        backend.FinishTone();
+    switch (end) {
+        case Session::End::RanOut:
+        case Session::End::FrameLimit:
+            std::fprintf(err, "kovra-run: %s\n", run.message.c_str());
+            return kStopped;
+        case Session::End::KeysUnreadable:
+            std::fprintf(err, "kovra-run: %s\n", run.message.c_str());
+            return kWriteFailed;
+        case Session::End::Stopped:  // by a failed write, reported as it closed
+            return kWriteFailed;
+        case Session::End::Finished:
+            break;
     }
-
-    // Close the outputs; a shot whose moment never came leaves no file.
-    for (size_t i = 0; i < firstShot; ++i) {
-        OutputFile& o = files[i];
-        const bool ok = !std::ferror(o.f);
-        if (std::fclose(o.f) != 0 || !ok) {
-            std::fprintf(err, "kovra-run: cannot write '%s'\n", o.path.c_str());
-            writeFailed = true;
-        }
-        o.f = nullptr;
+    if (run.programStatus != 0) {
+        std::fprintf(err, "kovra-run: the program ended with exit status %d\n", run.programStatus);
+        return run.programStatus;
     }
-    for (size_t i = 0; i < options.shots.size(); ++i) {
-        OutputFile& o = files[firstShot + i];
-        if (o.f != nullptr) {
-            std::fclose(o.f);
-            o.f = nullptr;
-        }
-        if (!shotTaken[i]) {
-            std::remove(o.path.c_str());
-            if (!writeFailed) {
-                std::fprintf(err, "kovra-run: shot '%s' not taken: its moment did not come\n",
-                             options.shots[i].text.c_str());
-            }
-        }
-    }
-
-    if (!stopped.empty()) {
-        std::fprintf(err, "kovra-run: %s\n", stopped.c_str());
-        return 3;
-    }
-    if (writeFailed) {
-        return 1;
-    }
-    if (status != 0) {
-        std::fprintf(err, "kovra-run: the program ended with exit status %d\n", status);
-        return status;
-    }
-    if (const uint64_t left = keyboard.KeystrokesLeft(); left > 0) {
-        const ScriptKey* k = keyboard.NextToken();
-        std::fprintf(
-            err,
-            "kovra-run: %llu keystroke(s) of the script were not typed, from '%s' on line %u\n",
-            static_cast<unsigned long long>(left), k->text.c_str(), static_cast<unsigned>(k->line));
-    }
-    const int score = 20 * game.killCount - (game.playerKilled ? 200 : (game.gameWon ? 0 : 300));
-    std::fprintf(out,
-                 "{\"frames\":%u,\"killCount\":%d,\"gameWon\":%s,\"playerKilled\":%s,\"score\":%d,"
-                 "\"tones\":%llu}\n",
-                 static_cast<unsigned>(framesRun), static_cast<int>(game.killCount),
-                 game.gameWon ? "true" : "false", game.playerKilled ? "true" : "false", score,
-                 static_cast<unsigned long long>(backend.ToneCount()));
-    return 0;
+    return ReportOutcome(run, out, err);
 }

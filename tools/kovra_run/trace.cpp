@@ -51,7 +51,7 @@ void ShipArray(const T (&a)[kShips + 1][kLocations + 1]) {
 
 }  // namespace
 
-void WriteTraceLine(std::FILE* f, uint32_t frame, const GameState& state) {
+const std::string& TraceLine(uint32_t frame, const GameState& state) {
     line.clear();
     Put("{\"frame\":");
     Value(frame);
@@ -71,5 +71,5 @@ void WriteTraceLine(std::FILE* f, uint32_t frame, const GameState& state) {
         Value(state.shipsLeft[l]);
     }
     Put("]}\n");
-    std::fwrite(line.data(), 1, line.size(), f);
+    return line;
 }

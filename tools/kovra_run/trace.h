@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "world/game_state.h"
 
-// Writes one line: "frame", every scalar field by its name, the per-ship fields as [ship][location]
-// arrays and "shipsLeft" by location, all 0-based.
-void WriteTraceLine(std::FILE* f, uint32_t frame, const GameState& state);
+// One line, its newline included: "frame", every scalar field by its name, the per-ship fields as
+// [ship][location] arrays and "shipsLeft" by location, all 0-based. The text stays valid until the
+// next call.
+const std::string& TraceLine(uint32_t frame, const GameState& state);
