@@ -33,22 +33,46 @@ if(PNG_FOUND)
   add_custom_command(OUTPUT ${icon_outputs}
     COMMAND $<TARGET_FILE:kovra-icon> ${KOVRA_PKG_DIR}/title.pgm ${icon_args}
     DEPENDS kovra-icon ${KOVRA_PKG_DIR}/title.pgm VERBATIM)
+else()
+  message(STATUS "libpng not found: no icons are made, and cmake --install and the package leave "
+                 "them out (Debian: libpng-dev)")
+  set(icon_outputs)
 endif()
-add_custom_target(kovra_package_files
+# The ordinary build makes them, so that `cmake --install` after `cmake --build` finds them (a
+# cross build cannot run its own runner, and leaves them to the host's build).
+if(CMAKE_CROSSCOMPILING)
+  set(package_files_all)
+else()
+  set(package_files_all ALL)
+endif()
+add_custom_target(kovra_package_files ${package_files_all}
   DEPENDS ${KOVRA_PKG_DIR}/kovra.6.gz ${KOVRA_PKG_DIR}/changelog.gz ${icon_outputs})
 
 if(TARGET kovra)
+  # The made files come from the build: in a tree where only the game was built (script/play) the
+  # install says what to run, before it has installed anything.
+  set(made_files ${KOVRA_PKG_DIR}/kovra.6.gz ${KOVRA_PKG_DIR}/changelog.gz ${icon_outputs})
+  install(CODE "
+    set(made_files \"${made_files}\")
+    foreach(f IN LISTS made_files)
+      if(NOT EXISTS \"\${f}\")
+        message(\"\${f} is made by the build: run `cmake --build ${CMAKE_BINARY_DIR}` before installing\")
+        message(FATAL_ERROR \"nothing was installed\")
+      endif()
+    endforeach()" COMPONENT data)
   # `cmake --install` puts the game in bin/; the Debian package puts it in games/, where Debian keeps
   # its games (and /usr/games is on every Debian user's PATH).
   install(TARGETS kovra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT bin)
   install(TARGETS kovra RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/kovra.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT data)
-  foreach(size IN LISTS KOVRA_ICON_SIZES)
-    install(FILES ${KOVRA_PKG_DIR}/icon-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME kovra.png COMPONENT data)
-  endforeach()
+  if(icon_outputs)
+    foreach(size IN LISTS KOVRA_ICON_SIZES)
+      install(FILES ${KOVRA_PKG_DIR}/icon-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+              RENAME kovra.png COMPONENT data)
+    endforeach()
+  endif()
   install(FILES ${KOVRA_PKG_DIR}/kovra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT data)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${KOVRA_PKG_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovra COMPONENT data)
@@ -58,7 +82,10 @@ if(TARGET kovra)
   endif()
 endif()
 
-# The Debian package.
+# The Debian package. Installing (and so CPack) builds nothing: script/package and the package test
+# build what the package holds, and CPack's own build step would otherwise build every test and
+# benchmark of the tree, one at a time.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kovra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -91,4 +118,12 @@ if(KOVRA_TESTS AND NOT KOVRA_SANITIZE AND TARGET kovra)
   add_test(NAME package.debian
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(package.debian PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  # script/play's build on a new folder with googletest and Google Benchmark hidden, then a plain
+  # build and `cmake --install` of that folder.
+  add_test(NAME setup.play_build
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/play_build_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  add_test(NAME setup.install
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(setup.play_build PROPERTIES TIMEOUT 600 FIXTURES_SETUP setup_play_tree)
+  set_tests_properties(setup.install PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED setup_play_tree)
 endif()

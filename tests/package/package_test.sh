@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root and checks it as a user's system would:
-# the files in their places, the desktop entry, the manual page, lintian, and the installed game
-# starting to its title screen under a virtual X server.
+# Builds the Debian package with script/package, checks that only what the package needs was built,
+# unpacks it into a scratch root and checks it as a user's system would: the files in their places,
+# the desktop entry, the manual page, lintian, and the installed game starting to its title screen
+# under a virtual X server.
 set -euo pipefail
 src=$1
 build=$2
@@ -16,8 +17,22 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --build "$build" --target kovra kovra-run kovra_package_files >/dev/null
-(cd "$build" && cpack -G DEB >/dev/null)
+# script/package in this (the tests') build folder: it builds the game, the runner, the icon tool
+# and the made files, and not one test or benchmark.
+log=$(KOVRA_BUILD_DIR=$build "$src/script/package" 2>&1) || fail "script/package failed: $log"
+built=$(echo "$log" | sed -n 's/.*Built target \(.*\)$/\1/p' | sort -u)
+echo "script/package built:" $built
+for t in kovra kovra-run kovra-icon kovra_package_files; do
+    echo "$built" | grep -qx -- "$t" || fail "script/package did not build $t"
+done
+not_for_package='^(test_|bench_)|gtest|gmock|benchmark|^kovra_test_support$|^kovra_web_keys$|^kovra-fuzz$'
+extra=$(echo "$built" | grep -E "$not_for_package" || true)
+[ -z "$extra" ] || fail "script/package built what the package does not need: $extra"
+# CPack's install step runs the preinstall target first: it builds nothing.
+preinstall=$(cmake --build "$build" --target preinstall 2>&1)
+if echo "$preinstall" | grep "Built target"; then
+    fail "CPack's install step builds targets"
+fi
 version=$(sed -n 's/^project(kovra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 deb="$build/kovra_${version}_${arch}.deb"
