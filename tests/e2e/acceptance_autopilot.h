@@ -4,12 +4,15 @@
 // script for kovra-run ("@N:key" tokens), so that the same game can be replayed by the runner.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
 #include "support/checked_game.h"
 #include "world/game_state.h"
 
@@ -156,18 +159,15 @@ inline PilotedGame FlyPilot(PilotPlan plan, int64_t startMs, uint32_t maxFrames 
         if (key.empty()) return;
         if (key == "k") out.usedK = true;
         timed.append("@").append(std::to_string(frame)).append(":").append(key).append("\n");
-        if (key.size() == 1) {
-            b.TypeKey(static_cast<uint8_t>(key[0]));
-        } else if (key == "Space") {
-            b.TypeKey(' ');
-        } else {
-            static const std::pair<const char*, uint8_t> kScans[] = {
-                {"Left", 75}, {"Right", 77}, {"CtrlLeft", 115}, {"CtrlRight", 116},
-                {"Up", 72},   {"Down", 80},  {"PgUp", 73},      {"PgDn", 81}};
-            for (const auto& [name, scan] : kScans) {
-                if (key == name) b.TypeExtended(scan);
-            }
+        // Typed as the runner types the token.
+        std::vector<ScriptKey> keys;
+        std::string error;
+        if (!ParseKeyScript(key, keys, error) || keys.size() != 1) {
+            ADD_FAILURE() << "the pilot chose a key the script cannot name: " << key << " "
+                          << error;
+            return;
         }
+        keys[0].extended ? b.TypeExtended(keys[0].code) : b.TypeKey(keys[0].code);
     };
     out.result = RunCheckedGame(o);
     out.script = "x x\n";
