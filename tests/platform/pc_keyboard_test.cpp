@@ -154,6 +154,8 @@ const Case kCases[] = {
     {"F11", PcKey::kF11, kPlain, kNothing},
     {"Alt+Enter", PcKey::kEnter, kAlt, kNothing},
     {"Alt+keypad Enter", PcKey::kKeypadEnter, kAlt, kNothing},
+    {"Pause", PcKey::kPause, kPlain, kNothing},
+    {"Ctrl+Pause", PcKey::kPause, kCtrl, kNothing},
 };
 
 void ExpectCase(const Case& c) {
@@ -217,8 +219,8 @@ TEST(PcKeyboard, KeysByCharacterAndNumber) {
     }
 }
 
-// The keys the platform keeps: F11 with any modifier and Alt+Enter, never Ctrl+Alt+Enter (AltGr
-// on some systems), never plain Enter.
+// The keys the platform keeps: F11 with any modifier, Alt+Enter but never Ctrl+Alt+Enter (AltGr
+// on some systems) nor plain Enter, and Pause.
 TEST(PcKeyboard, PlatformKeysAreRecognisedInOnePlace) {
     const struct {
         PcKey key;
@@ -230,6 +232,8 @@ TEST(PcKeyboard, PlatformKeysAreRecognisedInOnePlace) {
         {PcKey::kF11, kAltGr, PlatformKey::kFullscreen},
         {PcKey::kEnter, kAlt, PlatformKey::kFullscreen},
         {PcKey::kKeypadEnter, kAlt, PlatformKey::kFullscreen},
+        {PcKey::kPause, kPlain, PlatformKey::kPause},
+        {PcKey::kPause, kAltGr, PlatformKey::kPause},
         {PcKey::kEnter, PcModifiers{.ctrl = true, .alt = true}, PlatformKey::kNone},
         {PcKey::kEnter, kPlain, PlatformKey::kNone},
         {PcKey::kEnter, kCtrl, PlatformKey::kNone},

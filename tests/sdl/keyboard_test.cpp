@@ -215,6 +215,42 @@ TEST(SdlKeyboardMapping, ToggleKeysStayOutOfTheGameAroundOtherKeys) {
     EXPECT_FALSE(k.TakeFullscreenToggle());
 }
 
+TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {
+    const struct {
+        SDL_Keycode sym;
+        SDL_Scancode sc;
+        Uint16 mod;
+        PlatformKey expected;
+    } cases[] = {
+        {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, PlatformKey::kFullscreen},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, PlatformKey::kFullscreen},
+        {SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, PlatformKey::kPause},
+        {SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_LCTRL, PlatformKey::kPause},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, PlatformKey::kNone},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, PlatformKey::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sym);
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        key.scancode = c.sc;
+        key.mod = c.mod;
+        const SdlKeyboard::PressResult r = SdlKeyboard::TranslatePress(key);
+        EXPECT_EQ(r.platformKey, c.expected);
+        if (c.expected != PlatformKey::kNone) {
+            // Decided here, so no text that follows reaches the game either.
+            EXPECT_TRUE(r.handled);
+            EXPECT_FALSE(r.keystroke.has_value());
+            EXPECT_FALSE(r.unlessText.has_value());
+        }
+    }
+    // The Pause key and its text give the game nothing.
+    SdlKeyboard k;
+    Feed(k, Press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, "p"));
+    EXPECT_TRUE(Drain(k).empty());
+    EXPECT_FALSE(k.TakeFullscreenToggle());
+}
+
 TEST(SdlKeyboardRepeat, ARepeatWaitsUntilTheSameKeystrokeIsRead) {
     SdlKeyboard k;
     // Right held: the desktop repeats it, but only one keystroke waits until the game reads it.

@@ -133,6 +133,29 @@ TEST(WebKeys, AltEnterSwitchesFullScreenAndNeverReachesTheGame) {
     EXPECT_FALSE(altGr.fullscreenToggle);
 }
 
+TEST(WebKeys, ThePagesOwnKeysAreNamedAndKeptFromTheGame) {
+    const struct {
+        WebKeyPress press;
+        PlatformKey expected;
+    } cases[] = {
+        {Press("Enter", "Enter", false, false, kAlt), PlatformKey::kFullscreen},
+        {Press("Enter", "NumpadEnter", false, false, kAlt), PlatformKey::kFullscreen},
+        {Press("Pause", "Pause"), PlatformKey::kPause},
+        {Press("Pause", "Pause", kCtrl), PlatformKey::kPause},
+        // F11 is the browser's own full screen, not the page's.
+        {Press("F11", "F11"), PlatformKey::kNone},
+        {Press("Enter", "Enter"), PlatformKey::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.press.key) + " " + std::string(c.press.code));
+        const WebKeyResult r = TranslateWebKey(c.press);
+        EXPECT_EQ(r.platformKey, c.expected);
+        if (c.expected != PlatformKey::kNone) {
+            EXPECT_FALSE(r.keystroke.has_value());
+        }
+    }
+}
+
 // A held key as the canvas hears it, and how many keystrokes reach the buffer.
 TEST(WebKeyboard, RepeatsOfHeldKeysOnlyAndNeverPiledUp) {
     const WebKeyPress left = Press("ArrowLeft", "ArrowLeft");

@@ -91,6 +91,9 @@ PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods) {
     if (key == PcKey::kF11) {
         return PlatformKey::kFullscreen;
     }
+    if (key == PcKey::kPause) {
+        return PlatformKey::kPause;
+    }
     if ((key == PcKey::kEnter || key == PcKey::kKeypadEnter) && mods.alt && !mods.ctrl) {
         return PlatformKey::kFullscreen;
     }

@@ -70,6 +70,7 @@ enum class PcKey : uint8_t {
     kKeypad9, kKeypadPeriod,
     kKeypadPlus, kKeypadMinus, kKeypadMultiply, kKeypadDivide, kKeypadEnter,
     kModifier,  // Shift, Ctrl or Alt pressed by itself
+    kPause,
 };
 // clang-format on
 
@@ -108,6 +109,7 @@ struct PcKeyResult {
 enum class PlatformKey : uint8_t {
     kNone,        // a key for the game
     kFullscreen,  // F11, or Alt+Enter: the picture fills the screen, or stops
+    kPause,       // the PC's Pause key: the program halts until the next keystroke
 };
 
 PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods);

@@ -76,6 +76,8 @@ PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
             return PcKey::kBackspace;
         case SDLK_TAB:
             return PcKey::kTab;
+        case SDLK_PAUSE:
+            return PcKey::kPause;
         default:
             break;
     }
@@ -137,9 +139,11 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     const PcKey pc = PcKeyOf(key, mods.alt);
 
     PressResult r;
-    if (PlatformKeyOf(pc, mods) == PlatformKey::kFullscreen) {
+    r.platformKey = PlatformKeyOf(pc, mods);
+    if (r.platformKey != PlatformKey::kNone) {
+        // The window's own keys never reach the game.
         r.handled = true;
-        r.fullscreenToggle = true;
+        r.fullscreenToggle = r.platformKey == PlatformKey::kFullscreen;
         return r;
     }
     if (IsKeypadDigit(pc)) {

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <optional>
 
+#include "platform/pc/pc_keyboard.h"
 #include "platform/window/key_buffer.h"
 
 class SdlKeyboard {
@@ -33,6 +34,7 @@ class SdlKeyboard {
         std::optional<Keystroke> keystroke;
         std::optional<Keystroke> unlessText;  // given when the desktop types nothing for the press
         bool fullscreenToggle = false;
+        PlatformKey platformKey = PlatformKey::kNone;  // a key the window keeps for itself
     };
     static PressResult TranslatePress(const SDL_Keysym& key);
 

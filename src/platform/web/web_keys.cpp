@@ -20,7 +20,7 @@ PcKey NamedPcKey(std::string_view key) {
         {"Insert", PcKey::kInsert},  {"Delete", PcKey::kDelete},
         {"Clear", PcKey::kKeypad5},  {"Enter", PcKey::kEnter},
         {"Escape", PcKey::kEscape},  {"Backspace", PcKey::kBackspace},
-        {"Tab", PcKey::kTab},
+        {"Tab", PcKey::kTab},        {"Pause", PcKey::kPause},
     };
     for (const auto& [name, pc] : kNames) {
         if (key == name) return pc;
@@ -110,13 +110,18 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
 
     const std::optional<int> function = FunctionKeyNumber(p.key);
     const PcKey named = function ? PcFunctionKey(*function) : NamedPcKey(p.key);
-    switch (PlatformKeyOf(named, mods)) {
+    switch (const PlatformKey platform = PlatformKeyOf(named, mods)) {
         case PlatformKey::kFullscreen:
             if (named == PcKey::kF11) {
                 return WebKeyResult{};  // the browser's own full screen
             }
             // Alt+Enter: the page's, as on the desktop; the game never sees it.
-            return WebKeyResult{std::nullopt, true, true};
+            return WebKeyResult{std::nullopt, true, true, platform};
+        case PlatformKey::kPause: {
+            WebKeyResult r;
+            r.platformKey = platform;
+            return r;
+        }
         case PlatformKey::kNone:
             break;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/pc_keyboard.h"
 #include "platform/window/key_buffer.h"
 
 struct WebKeyPress {
@@ -23,6 +24,7 @@ struct WebKeyResult {
     std::optional<Keystroke> keystroke;  // what the PC would have put in its buffer
     bool preventDefault = false;         // the page keeps the press from the browser
     bool fullscreenToggle = false;       // Alt+Enter: the picture fills the screen, or stops
+    PlatformKey platformKey = PlatformKey::kNone;  // a key the page keeps from the game
 };
 
 WebKeyResult TranslateWebKey(const WebKeyPress& press);
