@@ -43,6 +43,8 @@ $(diff <(echo "$want") <(echo "$got"))"
 # Each file is the one it should be.
 [ -x "$prefix/bin/kovra" ] || fail "the game is not executable"
 cmp -s "$prefix/bin/kovra" "$tree/kovra" || fail "the installed game is not the built one"
+answer=$("$prefix/bin/kovra" --version 2>&1) || fail "the installed game does not start: $answer"
+[ "$answer" = "kovra $version" ] || fail "the installed game answers --version with '$answer'"
 cmp -s "$prefix/share/applications/kovra.desktop" "$src/packaging/kovra.desktop" || fail "desktop entry"
 desktop-file-validate "$prefix/share/applications/kovra.desktop" || fail "the desktop entry is not valid"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/kovra.desktop")

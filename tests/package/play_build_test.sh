@@ -57,4 +57,7 @@ if grep -E 'gtest|libbenchmark' <(ldd "$tree/kovra"); then
     fail "the game links googletest or Google Benchmark"
 fi
 ldd "$tree/kovra" | grep -q libSDL2 || fail "the game does not link SDL2"
+version=$(sed -n 's/^project(kovra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+answer=$("$tree/kovra" --version 2>&1) || fail "the built game does not start: $answer"
+[ "$answer" = "kovra $version" ] || fail "the built game answers --version with '$answer'"
 echo "play build test passed"

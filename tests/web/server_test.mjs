@@ -64,6 +64,7 @@ for (const name of pageNames) {
 {
   const server = await serveFolder(build);
   try {
+    assert.equal(server.address().address, "127.0.0.1", "the server listens beyond this machine");
     const pages = [
       ["/", "index.html", "text/html; charset=utf-8"],
       ["/index.html", "index.html", "text/html; charset=utf-8"],
