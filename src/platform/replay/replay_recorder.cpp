@@ -1,0 +1,182 @@
+#include "platform/replay/replay_recorder.h"
+
+#include <new>
+
+#include "platform/frame_event.h"
+#include "platform/graphics/graphics.h"
+#include "platform/replay/replay_format.h"
+
+GrowingText::~GrowingText() {
+    for (char* b : blocks_) {
+        delete[] b;
+    }
+}
+
+bool GrowingText::Append(std::string_view s) {
+    size_t size = Size();
+    if (s.size() > kBlock * kMaxBlocks - size) {
+        return false;
+    }
+    // Every block the text needs exists before any of it is counted.
+    for (size_t b = size / kBlock; b <= (size + s.size()) / kBlock && b < kMaxBlocks; ++b) {
+        if (blocks_[b] == nullptr) {
+            blocks_[b] = new (std::nothrow) char[kBlock];
+            if (blocks_[b] == nullptr) {
+                return false;
+            }
+        }
+    }
+    for (const char c : s) {
+        blocks_[size / kBlock][size % kBlock] = c;
+        ++size;
+    }
+    size_.store(size, std::memory_order_release);
+    return true;
+}
+
+std::string GrowingText::Copy() const {
+    std::string s;
+    s.reserve(Size());
+    Pieces([&](const char* p, size_t n) {
+        s.append(p, n);
+        return true;
+    });
+    return s;
+}
+
+RecordingBackend::RecordingBackend(Backend& inner, std::string_view version,
+                                   std::string_view about)
+    : inner_(inner) {
+    Line(ReplayHeaderLine(version));
+    if (!about.empty()) {
+        Line("# " + std::string(about));
+    }
+}
+
+std::string_view RecordingBackend::TrailerText() {
+    static const std::string trailer = std::string(kReplayEndLine) + "\n";
+    return trailer;
+}
+
+std::string RecordingBackend::Text(std::string_view closingKey) const {
+    std::string s = text_.Copy();
+    if (scanNext_) {
+        // An extended key whose scan code the program never read (the last screen reads one
+        // byte): any scan code gives the same run.
+        s += scanPrefix_ + KeyToken(0, true) + "\n";
+    }
+    if (!closingKey.empty() && playEnded_ && !readAfterPlay_) {
+        s += std::string(closingKey) +
+             "  # the key that leaves the last screen: not pressed yet when this was saved\n";
+    }
+    s += TrailerText();
+    return s;
+}
+
+void RecordingBackend::Line(const std::string& line) {
+    if (cut_) {
+        return;
+    }
+    if (!text_.Append(line + "\n")) {
+        cut_ = true;
+        text_.Append("# the recording stops here: it grew too long\n");
+    }
+}
+
+void RecordingBackend::Check(bool frame, uint32_t number) {
+    PictureCheck c;
+    c.when = frame ? PictureCheck::When::Frame : PictureCheck::When::Wait;
+    c.number = number;
+    c.fingerprint = PictureFingerprint(ScreenPixels());
+    Line(CheckToken(c));
+}
+
+bool RecordingBackend::OpenScreen(std::string& reason) {
+    const bool ok = inner_.OpenScreen(reason);
+    screenOpened_ = screenOpened_ || ok;
+    return ok;
+}
+
+void RecordingBackend::CloseScreen() {
+    inner_.CloseScreen();
+}
+
+bool RecordingBackend::KeyAvailable() {
+    return inner_.KeyAvailable();
+}
+
+uint8_t RecordingBackend::ReadKeyByte() {
+    if (scanNext_) {
+        const uint8_t scan = inner_.ReadKeyByte();
+        scanNext_ = false;
+        Line(scanPrefix_ + KeyToken(scan, true));
+        return scan;
+    }
+    const bool inPlay = InPlay();
+    if (!inPlay) {
+        // The picture the program shows while it waits for this keystroke.
+        Check(false, ++readOutsidePlay_);
+    }
+    const uint8_t b = inner_.ReadKeyByte();
+    std::string prefix;
+    if (inPlay) {
+        prefix.append("@").append(std::to_string(CurrentFrame())).append(":");
+    }
+    if (playEnded_ && !inPlay) {
+        readAfterPlay_ = true;
+    }
+    if (b == 0) {
+        scanNext_ = true;
+        scanPrefix_ = prefix;
+    } else {
+        Line(prefix + KeyToken(b, false));
+    }
+    return b;
+}
+
+void RecordingBackend::DiscardKeystroke() {
+    inner_.DiscardKeystroke();  // thrown away unread: not part of the run
+}
+
+void RecordingBackend::ToneOn(int hz) {
+    inner_.ToneOn(hz);
+}
+
+void RecordingBackend::ToneOff() {
+    inner_.ToneOff();
+}
+
+void RecordingBackend::DelayMs(int ms) {
+    inner_.DelayMs(ms);
+}
+
+TimeOfDayValue RecordingBackend::TimeOfDay() {
+    const TimeOfDayValue t = inner_.TimeOfDay();
+    Line(ClockToken(t));
+    return t;
+}
+
+void RecordingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
+    inner_.OnFrameEvent(event, frame);
+    switch (event) {
+        case FrameEvent::FrameEnds:
+            frames_ = frame;
+            if (frame % kCheckEvery == 0) {
+                Check(true, frame);
+                lastChecked_ = frame;
+            }
+            break;
+        case FrameEvent::PlayEnds:
+            if (frames_ > 0 && lastChecked_ != frames_) {
+                Check(true, frames_);
+            }
+            Line("# play ended after frame " + std::to_string(frames_));
+            playEnded_ = true;
+            if (onPlayEnds) {
+                onPlayEnds();
+            }
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,391 @@
+// Recording a run and playing it back: the replay's text, its round trip through the replayer on
+// a headless screen, the replayer's account of a replay that parts from its game, and how replay
+// files are written and kept.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/frame_event.h"
+#include "platform/graphics/graphics.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/replay/replay_files.h"
+#include "platform/replay/replay_format.h"
+#include "platform/replay/replay_player.h"
+#include "platform/replay/replay_recorder.h"
+#include "platform/replay/replay_script.h"
+#include "shell/shell.h"
+#include "world/game_state.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Source(const std::string& relative) {
+    return ReadFile(std::string(KOVRA_SOURCE_DIR) + "/" + relative);
+}
+
+// What a run showed and how it ended.
+struct Outcome {
+    std::vector<uint64_t> frames;  // the picture's fingerprint at the end of every frame of play
+    std::vector<uint64_t> waits;   // ... and at every key wait outside play
+    int killCount = 0;
+    bool gameWon = false;
+    bool playerKilled = false;
+    uint64_t lastPicture = 0;
+    // The same game: the same pictures, the same end (the replayer's waits are its own).
+    bool operator==(const Outcome& o) const {
+        return frames == o.frames && killCount == o.killCount && gameWon == o.gameWon &&
+               playerKilled == o.playerKilled && lastPicture == o.lastPicture;
+    }
+};
+
+// Watches a headless back end's frames and waits.
+void Watch(HeadlessBackend& h, Outcome& o) {
+    h.onFrame = [&o](FrameEvent e, uint32_t) {
+        if (e == FrameEvent::FrameEnds) o.frames.push_back(PictureFingerprint(ScreenPixels()));
+    };
+}
+
+void Finish(Outcome& o) {
+    o.killCount = game.killCount;
+    o.gameWon = game.gameWon;
+    o.playerKilled = game.playerKilled;
+    o.lastPicture = PictureFingerprint(ScreenPixels());
+}
+
+// Runs the whole program on a headless back end typing `keys`, through `wrap` if given.
+struct ScriptedRun {
+    HeadlessBackend screen;
+    std::vector<ScriptKey> parsed;
+    Outcome outcome;
+    uint32_t stopAtFrame = 0;  // ends the run at the end of this frame, as if the program were stopped
+
+    explicit ScriptedRun(const std::string& keys, int64_t startMs) {
+        std::string error;
+        EXPECT_TRUE(ParseKeyScript(keys, parsed, error)) << error;
+        screen.SetStartTime(startMs);
+    }
+    void Run(Backend* wrap = nullptr) {
+        ScriptedKeyboard keyboard(screen, parsed);
+        screen.onKeyWait = [&] {
+            outcome.waits.push_back(PictureFingerprint(ScreenPixels()));
+            keyboard.AtKeyWait(InPlay(), CurrentFrame());
+        };
+        Watch(screen, outcome);
+        auto frames = screen.onFrame;
+        screen.onFrame = [this, &keyboard, frames](FrameEvent e, uint32_t f) {
+            if (e == FrameEvent::FrameStarts) keyboard.AtFrameStart(f);
+            frames(e, f);
+            if (e == FrameEvent::FrameEnds && f == stopAtFrame) {
+                throw KeysExhausted("stopped");
+            }
+        };
+        InstallBackend(wrap != nullptr ? wrap : &screen);
+        ResetFrameMarks();
+        keyboard.AtProgramStart();
+        struct Restore {
+            ~Restore() {
+                InstallBackend(nullptr);
+                ResetFrameMarks();
+            }
+        } restore;
+        EXPECT_EQ(RunMainSequence(), 0);
+        Finish(outcome);
+    }
+};
+
+std::string Record(const std::string& keys, int64_t startMs, Outcome* outcome = nullptr) {
+    ScriptedRun run(keys, startMs);
+    RecordingBackend recorder(run.screen, "9.9.9", "recorded by a test");
+    run.Run(&recorder);
+    if (outcome != nullptr) *outcome = run.outcome;
+    return recorder.Text();
+}
+
+struct Playback {
+    Outcome outcome;
+    bool diverged = false;
+    std::string divergence;
+    std::string stopped;  // why the replay stopped before the program's end
+};
+
+// Plays a replay's text back on a headless screen whose own clock starts elsewhere.
+Playback Play(const std::string& text) {
+    Playback p;
+    ReplayScript script;
+    std::string error;
+    EXPECT_TRUE(ParseReplayScript(text, script, error)) << error;
+    HeadlessBackend screen;
+    screen.SetStartTime(3 * 3600 * 1000);
+    Watch(screen, p.outcome);
+    ReplayingBackend replayer(screen, script);
+    replayer.holdMs = 0;
+    screen.onKeyWait = [] { FAIL() << "the replayer read the viewer's keyboard as the game's"; };
+    InstallBackend(&replayer);
+    ResetFrameMarks();
+    try {
+        RunMainSequence();
+        replayer.Finish();
+    } catch (const ReplayStopped& e) {
+        p.stopped = e.what();
+    }
+    InstallBackend(nullptr);
+    ResetFrameMarks();
+    Finish(p.outcome);
+    p.diverged = replayer.Diverged();
+    p.divergence = replayer.Divergence();
+    return p;
+}
+
+// A game with warps, kills with the hidden key and by the laser, and the briefing read.
+const char kShortGame[] =
+    "x y x x\n"
+    "@1:k @2:Space @3:Left*3 @8:CtrlRight @12:2 @30:k @31:PgUp @40:5 @60:r @70:6 @90:k\n"
+    "@71:Space @72:a*5 @140:1 @200:q x\n";
+
+}  // namespace
+
+TEST(ReplayFormat, EveryKeystrokeReadsBackAsItself) {
+    for (int extended = 0; extended < 2; ++extended) {
+        for (int code = extended ? 0 : 1; code < 256; ++code) {
+            const std::string token = KeyToken(static_cast<uint8_t>(code), extended != 0);
+            for (const std::string& written : {token, "@7:" + token}) {
+                std::vector<ScriptKey> keys;
+                std::string error;
+                ASSERT_TRUE(ParseKeyScript(written, keys, error)) << written << ": " << error;
+                ASSERT_EQ(keys.size(), 1u) << written;
+                EXPECT_EQ(keys[0].code, code) << written;
+                EXPECT_EQ(keys[0].extended, extended != 0) << written;
+                EXPECT_EQ(keys[0].count, 1u) << written;
+            }
+        }
+    }
+    EXPECT_EQ(KeyToken(75, true), "Left");
+    EXPECT_EQ(KeyToken('#', false), "byte:35");  // "#" would start a comment
+}
+
+TEST(ReplayFormat, ClockAndCheckTokensReadBackAndBadOnesAreRefused) {
+    TimeOfDayValue t{};
+    ASSERT_TRUE(ParseClockToken("clock:23:59:59.99", t));
+    EXPECT_EQ(ClockToken(t), "clock:23:59:59.99");
+    ASSERT_TRUE(ParseClockToken(ClockToken({0, 1, 2, 3}), t));
+    EXPECT_EQ(t.hour * 1000000 + t.minute * 10000 + t.second * 100 + t.hundredths, 10203);
+    for (const char* bad : {"clock:24:00:00.00", "clock:12:60:00.00", "clock:12:00:60.00",
+                            "clock:1:00:00.00", "clock:12:00:00.0", "clock:12:00:00.000",
+                            "clock:12-00-00.00", "clock:", "clock:ab:00:00.00"}) {
+        EXPECT_FALSE(ParseClockToken(bad, t)) << bad;
+    }
+    PictureCheck c;
+    ASSERT_TRUE(ParseCheckToken("check:wait:3:00ff00ff00ff00ff", c));
+    EXPECT_EQ(c.when, PictureCheck::When::Wait);
+    EXPECT_EQ(c.number, 3u);
+    EXPECT_EQ(c.fingerprint, 0x00ff00ff00ff00ffULL);
+    EXPECT_EQ(CheckToken(c), "check:wait:3:00ff00ff00ff00ff");
+    for (const char* bad : {"check:frame:0:00ff00ff00ff00ff", "check:frame:5:00ff00ff00ff00f",
+                            "check:frame:5:00FF00FF00FF00FF", "check:exit:5:00ff00ff00ff00ff",
+                            "check:frame::00ff00ff00ff00ff", "check:frame:5"}) {
+        EXPECT_FALSE(ParseCheckToken(bad, c)) << bad;
+    }
+    // In a script, a malformed one is an error on its line, not an unknown key.
+    ReplayScript r;
+    std::string error;
+    EXPECT_FALSE(ParseReplayScript("x\nclock:25:00:00.00\n", r, error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("clock:HH:MM:SS.CC"), std::string::npos) << error;
+}
+
+TEST(ReplayFormat, HeaderAndEndLine) {
+    std::string version;
+    EXPECT_TRUE(ReadReplayHeader("# replay of kovra 1.2.3\nx\n", version));
+    EXPECT_EQ(version, "1.2.3");
+    EXPECT_TRUE(ReadReplayHeader("# replay of kovra 1.2.3\r\nx\n", version));
+    EXPECT_EQ(version, "1.2.3");
+    for (const char* bad : {"x\n# replay of kovra 1.2.3\n", "# replay of kovra \n", "# replay of kovra 1 2\n", ""}) {
+        EXPECT_FALSE(ReadReplayHeader(bad, version)) << bad;
+    }
+    EXPECT_TRUE(HasReplayEnd(std::string("x\n") + kReplayEndLine + "\n"));
+    EXPECT_TRUE(HasReplayEnd(std::string("x\n") + kReplayEndLine));
+    EXPECT_FALSE(HasReplayEnd(std::string("x\n") + kReplayEndLine + "\nx\n"));
+    EXPECT_FALSE(HasReplayEnd("x\n# end of the rep"));
+}
+
+TEST(ReplayRecorder, KeepsKeysInTheirFramesClockReadingsAndChecks) {
+    Outcome recorded;
+    const std::string text = Record("x n @3:Left @5:q x", 12 * 3600 * 1000, &recorded);
+    ASSERT_EQ(recorded.frames.size(), 5u);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "# replay of kovra 9.9.9");
+    EXPECT_EQ(lines[1], "# recorded by a test");
+    EXPECT_EQ(lines.back(), kReplayEndLine);
+    // The title's and the question's waits, the two readings of the calibration (no delay has
+    // passed: the same hundredth twice), the sector's seed, the keys of play, the last frame's
+    // picture, and the score screen's wait.
+    const std::vector<std::string> expected = {
+        "check:wait:1:" + FingerprintText(recorded.waits[0]),
+        "x",
+        "check:wait:2:" + FingerprintText(recorded.waits[1]),
+        "n",
+        "clock:12:00:00.00",
+        "clock:12:00:00.00",
+        "clock:12:00:00.00",
+        "@3:Left",
+        "@5:q",
+        "check:frame:5:" + FingerprintText(recorded.frames[4]),
+        "# play ended after frame 5",
+        "check:wait:3:" + FingerprintText(recorded.waits[2]),
+        "x",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), expected) << text;
+}
+
+TEST(ReplayRecorder, RecordingChangesNothingOfTheRun) {
+    const std::string keys = Source("tests/e2e/acceptance_k_kills.keys");
+    ScriptedRun plain(keys, (12 * 3600 + 8 * 60 + 8) * 1000LL);
+    plain.Run();
+    Outcome recorded;
+    Record(keys, (12 * 3600 + 8 * 60 + 8) * 1000LL, &recorded);
+    EXPECT_GT(plain.outcome.frames.size(), 1000u);
+    EXPECT_EQ(plain.outcome.killCount, 136);
+    EXPECT_TRUE(plain.outcome == recorded);
+}
+
+TEST(ReplayPlayer, ReproducesTheRecordedGameFrameByFrame) {
+    Outcome recorded;
+    const std::string text = Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL, &recorded);
+    EXPECT_GE(recorded.killCount, 3);
+    EXPECT_EQ(recorded.frames.size(), 200u);
+    const Playback p = Play(text);
+    EXPECT_FALSE(p.diverged) << p.divergence;
+    EXPECT_EQ(p.stopped, "");
+    EXPECT_TRUE(p.outcome == recorded);
+    if (HasFailure()) std::fputs(text.c_str(), stderr);
+
+    // A long game with many sectors, refuelling and a death.
+    const std::string keys = Source("tests/e2e/acceptance_k_kills.keys");
+    const std::string longText = Record(keys, (12 * 3600 + 8 * 60 + 8) * 1000LL, &recorded);
+    const Playback q = Play(longText);
+    EXPECT_FALSE(q.diverged) << q.divergence;
+    EXPECT_TRUE(q.outcome == recorded);
+    EXPECT_GT(q.outcome.frames.size(), 1000u);
+}
+
+// A replay that parts from its game says so at the first sign, whatever the sign.
+TEST(ReplayPlayer, SaysWhereAReplayPartsFromItsGame) {
+    const std::string text = Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    auto replaceLast = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        return t.replace(t.rfind(from), from.size(), to);
+    };
+    // The third clock reading is the sector's seed: a different one is a different sector.
+    std::string otherSeed = text;
+    {
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) at = otherSeed.find("clock:", at) + 1;
+        otherSeed.replace(at - 1 + 15, 2, otherSeed.substr(at - 1 + 15, 2) == "00" ? "50" : "00");
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"another key", replace("@8:CtrlRight", "@8:CtrlLeft"), "in frame 10 of play"},
+        {"another sector", otherSeed, "in frame 10 of play"},
+        {"a kill not made", replace("@30:k", "@30:Left"), "in frame 40 of play"},
+        {"a clock reading missing", replaceLast("clock:", "# clock:"),
+         "reads the clock more often"},
+        {"a clock reading too many", replace("@200:q", "@200:q clock:01:00:00.00"),
+         "clock fewer times"},
+        {"play that ends early", replace("@200:q", "@120:q"),
+         "play ended after frame 141, but the recorded play went on to frame 200"},
+        {"play that goes on", replace("@200:q", ""),
+         "play goes on after frame 200, where it ended"},
+        {"a key outside play missing", replace("x\nclock:", "clock:"),
+         "keystroke 4 outside play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Playback p = Play(c.text);
+        EXPECT_TRUE(p.diverged);
+        EXPECT_NE(p.divergence.find(c.says), std::string::npos) << p.divergence;
+        if (HasFailure()) std::fputs(c.text.c_str(), stderr);
+    }
+    // A picture unlike the recorded one at a wait outside play: the score screen's.
+    std::string otherScore = text;
+    const size_t at = otherScore.rfind("check:wait:");
+    otherScore.replace(at + 13, 4, "0000");
+    const Playback s = Play(otherScore);
+    EXPECT_TRUE(s.diverged);
+    EXPECT_NE(s.divergence.find("keystroke 5 outside play"), std::string::npos) << s.divergence;
+}
+
+TEST(ReplayPlayer, ARecordingStoppedEarlyEndsWhereItStops) {
+    struct Stop {};
+    for (const uint32_t stopAt : {0u, 255u}) {
+        SCOPED_TRACE(stopAt);
+        // Stopped at the briefing's question, or in frame 255 of play.
+        ScriptedRun run(stopAt == 0 ? "x" : "x n @1:a*5 @130:k", 9 * 3600 * 1000LL);
+        run.stopAtFrame = stopAt;
+        RecordingBackend recorder(run.screen, "9.9.9", "");
+        try {
+            run.Run(&recorder);
+        } catch (const KeysExhausted&) {
+        }
+        const std::string text = recorder.Text();
+        const Playback p = Play(text);
+        EXPECT_FALSE(p.diverged) << p.divergence;
+        if (stopAt == 0) {
+            EXPECT_EQ(p.stopped, "the recording ends here: it was stopped at this screen");
+            EXPECT_TRUE(p.outcome.frames.empty());
+        } else {
+            // The last check the recording kept was at frame 250.
+            EXPECT_EQ(p.stopped,
+                      "the recording ends here, after frame 250 of play: it was stopped before "
+                      "the game ended");
+            ASSERT_EQ(p.outcome.frames.size(), 250u);
+            EXPECT_TRUE(std::equal(p.outcome.frames.begin(), p.outcome.frames.end(),
+                                   run.outcome.frames.begin()));
+        }
+    }
+}
+
+TEST(ReplayText, GrowsAcrossBlocks) {
+    GrowingText t;
+    std::string all;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = std::to_string(i);
+        line.insert(0, 1, '@').append(":Left\n");
+        ASSERT_TRUE(t.Append(line));
+        all += line;
+    }
+    ASSERT_GT(all.size(), GrowingText::kBlock);
+    EXPECT_EQ(t.Copy(), all);
+    std::string pieces;
+    t.Pieces([&](const char* p, size_t n) {
+        pieces.append(p, n);
+        return true;
+    });
+    EXPECT_EQ(pieces, all);
+}
