@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -206,6 +207,8 @@ TEST(ReplayFormat, ClockAndCheckTokensReadBackAndBadOnesAreRefused) {
     EXPECT_FALSE(ParseReplayScript("x\nclock:25:00:00.00\n", r, error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_NE(error.find("clock:HH:MM:SS.CC"), std::string::npos) << error;
+    EXPECT_FALSE(ParseReplayScript("check:frame:3:0123\n", r, error));
+    EXPECT_NE(error.find("16 hexadecimal digits"), std::string::npos) << error;
 }
 
 TEST(ReplayFormat, HeaderAndEndLine) {
@@ -388,4 +391,52 @@ TEST(ReplayText, GrowsAcrossBlocks) {
         return true;
     });
     EXPECT_EQ(pieces, all);
+}
+
+// In a key script, clock readings and checks stand among the keys without being typed, and each
+// kind is taken in its own order.
+TEST(ReplayScriptTokens, AreNotTypedAndAreTakenInTheirOwnOrder) {
+    const std::string text =
+        "clock:01:02:03.04 @0:Left x check:wait:1:0000000000000001 clock:05:06:07.08\n"
+        "@3:q check:frame:3:00000000000000ff y\n";
+    std::vector<ScriptKey> tokens;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(text, tokens, error)) << error;
+    ASSERT_EQ(tokens.size(), 8u);
+
+    HeadlessBackend typed;
+    ScriptedKeyboard keyboard(typed, tokens);
+    EXPECT_EQ(keyboard.KeystrokesLeft(), 4u);
+    keyboard.AtProgramStart();  // "@0:" still leads: the clock reading before it is no key
+    EXPECT_EQ(typed.PendingBytes(), 2u);
+    typed.ClearKeys();
+    keyboard.AtKeyWait(false, 0);
+    EXPECT_EQ(typed.ReadKeyByte(), 'x');
+    keyboard.AtFrameStart(3);
+    EXPECT_EQ(typed.ReadKeyByte(), 'q');
+    keyboard.AtKeyWait(false, 3);
+    EXPECT_EQ(typed.ReadKeyByte(), 'y');
+    EXPECT_EQ(keyboard.KeystrokesLeft(), 0u);
+    EXPECT_EQ(keyboard.NextToken(), nullptr);
+
+    ScriptTokensOfKind clocks(std::make_unique<KeyScriptReader>(text), ScriptKey::Kind::Clock);
+    ScriptTokensOfKind checks(std::make_unique<KeyScriptReader>(text), ScriptKey::Kind::Check);
+    ASSERT_NE(checks.Peek(), nullptr);
+    EXPECT_EQ(checks.Peek()->check.fingerprint, 1u);
+    checks.Take();
+    ASSERT_NE(checks.Peek(), nullptr);
+    EXPECT_EQ(checks.Peek()->check.number, 3u);
+    checks.Take();
+    EXPECT_EQ(checks.Peek(), nullptr);
+    for (const int hour : {1, 5}) {
+        ASSERT_NE(clocks.Peek(), nullptr);
+        EXPECT_EQ(clocks.Peek()->clock.hour, hour);
+        clocks.Take();
+    }
+    EXPECT_EQ(clocks.Peek(), nullptr);
+
+    // Neither takes a prefix or a suffix.
+    for (const char* bad : {"@3:clock:01:02:03.04", "clock:01:02:03.04*2"}) {
+        EXPECT_FALSE(ParseKeyScript(bad, tokens, error)) << bad;
+    }
 }

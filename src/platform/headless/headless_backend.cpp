@@ -127,6 +127,9 @@ void HeadlessBackend::DelayMs(int ms) {
 }
 
 TimeOfDayValue HeadlessBackend::TimeOfDay() {
+    if (TimeOfDayValue recorded{}; recordedTime && recordedTime(recorded)) {
+        return recorded;
+    }
     constexpr int64_t kDayMs = 24LL * 3600 * 1000;
     int64_t t = (startMs_ + elapsedMs_) % kDayMs;
     TimeOfDayValue v{};

@@ -55,6 +55,10 @@ class HeadlessBackend : public Backend {
     // Keep every tone in Tones(); a long run that streams them through onTone turns this off.
     bool keepToneLog = true;
 
+    // A replay's recorded clock readings: while this gives one, the program reads it instead of
+    // the virtual clock.
+    std::function<bool(TimeOfDayValue&)> recordedTime;
+
     // The virtual clock: time of day in ms since midnight at the start, and ms elapsed since.
     void SetStartTime(int64_t msSinceMidnight);
     int64_t ElapsedMs() const { return elapsedMs_; }

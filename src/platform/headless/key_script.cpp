@@ -249,6 +249,21 @@ bool KeyScriptReader::Next(ScriptKey& key, std::string& error) {
         text_.remove_prefix(1);
     }
     std::string why;
+    if (IsReplayToken(token)) {
+        // A replay's clock reading or check of the picture.
+        if (ParseClockToken(token, key.clock)) {
+            key.kind = ScriptKey::Kind::Clock;
+        } else if (ParseCheckToken(token, key.check)) {
+            key.kind = ScriptKey::Kind::Check;
+        } else {
+            error = Where() + "malformed " + Quoted(token) +
+                    (token[1] == 'l' ? " (a clock reading is clock:HH:MM:SS.CC)"
+                                     : " (a check is check:frame:N:HEX or check:wait:K:HEX, "
+                                       "with 16 hexadecimal digits)");
+            return false;
+        }
+        return true;
+    }
     if (!ParseToken(token, key, why)) {
         error = Where() + why;
         return false;
@@ -273,10 +288,32 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::st
     return error.empty();
 }
 
+ScriptTokensOfKind::ScriptTokensOfKind(std::unique_ptr<KeyScriptReader> reader,
+                                       ScriptKey::Kind kind)
+    : reader_(std::move(reader)), kind_(kind) {}
+
+const ScriptKey* ScriptTokensOfKind::Peek() {
+    std::string error;
+    while (!have_ && !atEnd_) {
+        atEnd_ = !reader_->Next(next_, error);
+        if (!error.empty()) {
+            throw KeyScriptUnreadable(error);
+        }
+        have_ = !atEnd_ && next_.kind == kind_;
+    }
+    return have_ ? &next_ : nullptr;
+}
+
+void ScriptTokensOfKind::Take() {
+    have_ = false;
+}
+
 ScriptedKeyboard::ScriptedKeyboard(HeadlessBackend& backend, std::vector<ScriptKey> keys)
     : backend_(backend), keys_(std::move(keys)) {
     for (const ScriptKey& k : keys_) {
-        keystrokes_ += k.count;
+        if (k.kind == ScriptKey::Kind::Key) {
+            keystrokes_ += k.count;
+        }
     }
     Advance();
 }
@@ -289,19 +326,22 @@ ScriptedKeyboard::ScriptedKeyboard(HeadlessBackend& backend,
 
 void ScriptedKeyboard::Advance() {
     typedOfCursor_ = 0;
-    if (reader_ == nullptr) {
-        atEnd_ = nextKey_ >= keys_.size();
-        if (!atEnd_) {
-            cursor_ = std::move(keys_[nextKey_++]);
+    do {
+        if (reader_ == nullptr) {
+            atEnd_ = nextKey_ >= keys_.size();
+            if (!atEnd_) {
+                cursor_ = std::move(keys_[nextKey_++]);
+            }
+        } else {
+            std::string error;
+            atEnd_ = !reader_->Next(cursor_, error);
+            if (!error.empty()) {
+                // The script was checked whole before: only its reading can fail now.
+                throw KeyScriptUnreadable(error);
+            }
         }
-        return;
-    }
-    std::string error;
-    atEnd_ = !reader_->Next(cursor_, error);
-    if (!error.empty()) {
-        // The script was checked whole before: only its reading can fail now.
-        throw KeyScriptUnreadable(error);
-    }
+        // A replay's clock readings and checks are taken by others.
+    } while (!atEnd_ && cursor_.kind != ScriptKey::Kind::Key);
 }
 
 void ScriptedKeyboard::Type(const ScriptKey& key, uint32_t copies) {

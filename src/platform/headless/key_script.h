@@ -14,6 +14,13 @@
 //                      it when the program starts, so "@0:" keys must lead the script
 //   key*K              the key K times (1..1000000), as if written K times
 //
+// Replays (see platform/replay/replay_format.h) add two tokens that are not keys:
+//
+//   clock:HH:MM:SS.CC  a recorded reading of the time of day: the program's readings take these,
+//                      in order wherever they stand, instead of the clock, while any remain
+//   check:frame:N:HEX  the picture's fingerprint at the end of frame N of play, and
+//   check:wait:K:HEX   when the program reads its K-th keystroke outside play
+//
 // Tokens are taken in order, by a cursor. A plain token is typed when the program waits for a key
 // with nothing in the buffer, one copy a wait. An "@N:" token is typed, with all its copies, at the
 // first frame start at or after frame N once the cursor stands on it; the "@N:" tokens right
@@ -37,11 +44,16 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/replay/replay_format.h"
 
 constexpr size_t kKeyScriptChunk = 16 * 1024;
 constexpr size_t kMaxTokenBytes = 64;  // the longest valid token has 44 bytes
 
 struct ScriptKey {
+    enum class Kind : uint8_t { Key, Clock, Check };
+    Kind kind = Kind::Key;  // the fields below are a key's unless noted
+    TimeOfDayValue clock{};  // a clock reading's
+    PictureCheck check;      // a check's
     uint8_t code = 0;       // the key's byte, or its scan code when extended
     bool extended = false;  // 0 then the scan code
     bool timed = false;     // has "@N:"
@@ -81,6 +93,22 @@ class KeyScriptReader {
     int readErrno_ = 0;
 };
 
+// Takes the tokens of one kind that is not a key (clock readings or checks), in their order, with
+// a reader of its own over the script, so that they need not stand where the keys are typed.
+class ScriptTokensOfKind {
+  public:
+    ScriptTokensOfKind(std::unique_ptr<KeyScriptReader> reader, ScriptKey::Kind kind);
+    const ScriptKey* Peek();  // the next one, or null when none is left
+    void Take();              // moves on from the one Peek gave
+
+  private:
+    std::unique_ptr<KeyScriptReader> reader_;
+    ScriptKey::Kind kind_;
+    ScriptKey next_;
+    bool have_ = false;
+    bool atEnd_ = false;
+};
+
 // Parses a whole script held in memory. On a bad token returns false with a message naming the
 // token and its line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error);
@@ -101,7 +129,7 @@ class KeyScriptUnreadable : public std::runtime_error {
 // Types a script into a headless back end, following the program's waits and frames.
 class ScriptedKeyboard {
   public:
-    // A script held as parsed tokens.
+    // A script held as parsed tokens. Tokens that are not keys are passed over.
     ScriptedKeyboard(HeadlessBackend& backend, std::vector<ScriptKey> keys);
     // A script read as it is typed, from a reader of a script already checked whole; keystrokes
     // is the number of keystrokes it holds.
