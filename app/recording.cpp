@@ -1,0 +1,171 @@
+#include "recording.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "platform/replay/replay_files.h"
+#include "platform/replay/replay_format.h"
+#include "platform/replay/replay_recorder.h"
+#include "world/game_state.h"
+
+namespace {
+
+// The score the score screen shows.
+int Score() {
+    return 20 * game.killCount - (game.playerKilled ? 200 : (game.gameWon ? 0 : 300));
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+#ifdef _WIN32
+    localtime_s(&t, &now);
+#else
+    localtime_r(&now, &t);
+#endif
+    return t;
+}
+
+std::string About(const std::tm& t) {
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S", &t);
+    return std::string("recorded on the desktop on ") + when +
+           "; watch it with: kovra --replay FILE";
+}
+
+// The end of a replay that a signal cut short.
+constexpr char kStoppedEnd[] = "# the program was stopped here\n# end of the replay\n";
+
+}  // namespace
+
+struct DesktopRecording::Impl {
+    std::tm started;
+    RecordingBackend recorder;
+    volatile sig_atomic_t written = 0;
+    // Made beforehand for the signal handler, which may not allocate. An empty folder: replays
+    // are not kept.
+    char folder[400] = {};
+    char nameNow[128] = {};  // the replay's name if the run ended now
+    char path[600] = {};
+
+    Impl(Backend& inner, const std::tm& t)
+        : started(t), recorder(inner, ProgramVersion(), About(t)) {
+        Name(std::nullopt);
+    }
+
+    void Name(std::optional<int> score) {
+        std::snprintf(nameNow, sizeof nameNow, "%s", ReplayName(started, score).c_str());
+    }
+
+    void Write() {
+        if (written != 0) {
+            return;
+        }
+        written = 1;
+        if (folder[0] == '\0' || !recorder.ScreenOpened()) {
+            return;  // no folder, or nothing was shown: no game to keep
+        }
+        const std::string text = recorder.Text();
+        const int e = WriteNewReplay(folder, nameNow, text, nullptr, {}, path, sizeof path);
+        if (e != 0) {
+            std::fprintf(stderr, "kovra: the replay of this game could not be written into '%s': %s\n",
+                         folder, std::strerror(e));
+            return;
+        }
+        KeepNewestReplays(folder, kReplaysKept);
+    }
+};
+
+namespace {
+
+DesktopRecording::Impl* active = nullptr;
+
+void WriteAtExit() {
+    // The window was closed: the program ends through exit, from any screen.
+    if (active != nullptr) {
+        active->Write();
+    }
+}
+
+#ifndef _WIN32
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnStopSignal(int sig) {
+    DesktopRecording::Impl* s = active;
+    if (s != nullptr && s->written == 0 && s->folder[0] != '\0' && s->recorder.ScreenOpened()) {
+        s->written = 1;
+        WriteNewReplay(s->folder, s->nameNow, {}, &s->recorder.Kept(), kStoppedEnd, s->path,
+                       sizeof s->path);
+    }
+    // Then the signal does what it would have done.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+#endif
+
+}  // namespace
+
+DesktopRecording::DesktopRecording(Backend& inner)
+    : impl_(std::make_unique<Impl>(inner, LocalNow())) {
+    std::string why;
+    const std::string folder = ReplayFolder(why);
+    if (folder.empty()) {
+        std::fprintf(stderr, "kovra: games are not kept as replays: %s\n", why.c_str());
+    } else if (folder.size() >= sizeof impl_->folder - 1) {
+        std::fprintf(stderr, "kovra: games are not kept as replays: the folder's name '%s' is too long\n",
+                     folder.c_str());
+    } else if (!MakeFolder(folder, why)) {
+        std::fprintf(stderr, "kovra: games are not kept as replays: cannot write the folder '%s': %s\n",
+                     folder.c_str(), why.c_str());
+    } else {
+        std::snprintf(impl_->folder, sizeof impl_->folder, "%s", folder.c_str());
+    }
+    Impl* s = impl_.get();
+    s->recorder.onPlayEnds = [s] { s->Name(Score()); };
+    active = s;
+    static bool atExitSet = false;
+    if (!atExitSet) {
+        std::atexit(WriteAtExit);
+        atExitSet = true;
+    }
+#ifndef _WIN32
+    // Taken before the window's library starts, which then leaves them to us.
+    for (const int sig : kStopSignals) {
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler == SIG_IGN) {
+            continue;  // ignored by whoever started the program: stays ignored
+        }
+        struct sigaction on {};
+        on.sa_handler = OnStopSignal;
+        sigemptyset(&on.sa_mask);
+        for (const int other : kStopSignals) {
+            sigaddset(&on.sa_mask, other);
+        }
+        sigaction(sig, &on, nullptr);
+    }
+#endif
+}
+
+DesktopRecording::~DesktopRecording() {
+    if (active == impl_.get()) {
+        active = nullptr;
+    }
+}
+
+Backend& DesktopRecording::Recorder() {
+    return impl_->recorder;
+}
+
+void DesktopRecording::Write() {
+    impl_->Write();
+}

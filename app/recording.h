@@ -1,0 +1,27 @@
+// Every desktop game kept as a replay: the back end in use is wrapped by a recorder, and the
+// replay is written into the user's replay folder when the run ends, when the window is closed
+// (the program then ends through exit) and when the program is stopped by a signal. A folder that
+// cannot be written costs one line on standard error; the game plays on.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+
+class DesktopRecording {
+  public:
+    // Starts recording what `inner` gives the program; install Backend() in its place.
+    explicit DesktopRecording(Backend& inner);
+    ~DesktopRecording();
+    DesktopRecording(const DesktopRecording&) = delete;
+    DesktopRecording& operator=(const DesktopRecording&) = delete;
+
+    Backend& Recorder();
+    // Writes the replay, once; later calls do nothing.
+    void Write();
+
+    struct Impl;  // also reached by the exit and signal handlers
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
