@@ -92,8 +92,8 @@ const Case kCases[] = {
     {"Alt+F10", PcKey::kF10, kAlt, Ext(0x71)},
     {"Alt wins over Ctrl and Shift", PcKey::kF2, PcModifiers{.shift = true, .alt = true},
      Ext(0x69)},
-    {"F12 gives nothing of its own", PcKey::kF12, kPlain, kTypedChar},
-    {"Alt+F12 gives nothing", PcKey::kF12, kAlt, kNothing},
+    {"F12 is the platform's", PcKey::kF12, kPlain, kNothing},
+    {"Alt+F12 is the platform's", PcKey::kF12, kAlt, kNothing},
     // Control keys.
     {"Enter", PcKey::kEnter, kPlain, Bytes({13})},
     {"Ctrl+Enter is line feed", PcKey::kEnter, kCtrl, Bytes({10})},
@@ -238,7 +238,8 @@ TEST(PcKeyboard, PlatformKeysAreRecognisedInOnePlace) {
         {PcKey::kEnter, kPlain, PlatformKey::kNone},
         {PcKey::kEnter, kCtrl, PlatformKey::kNone},
         {PcKey::kF10, kPlain, PlatformKey::kNone},
-        {PcKey::kF12, kPlain, PlatformKey::kNone},
+        {PcKey::kF12, kPlain, PlatformKey::kScreenshot},
+        {PcKey::kF12, kCtrl, PlatformKey::kScreenshot},
         {PcKey::kNone, kAlt, PlatformKey::kNone},
     };
     for (const auto& c : cases) {

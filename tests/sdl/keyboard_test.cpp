@@ -71,6 +71,7 @@ struct KeyCase {
     std::vector<SDL_Event> events;
     std::vector<uint8_t> bytes;
     bool toggle = false;
+    bool screenshot = false;
 };
 
 std::vector<KeyCase> KeyCases() {
@@ -132,7 +133,9 @@ std::vector<KeyCase> KeyCases() {
         {"shift F2", Press(SDLK_F2, SDL_SCANCODE_F2, KMOD_RSHIFT), Pc(PcKey::kF2, shift)},
         {"ctrl F3", Press(SDLK_F3, SDL_SCANCODE_F3, KMOD_LCTRL), Pc(PcKey::kF3, ctrl)},
         {"alt F4", Press(SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT), Pc(PcKey::kF4, alt)},
-        {"F12 gives nothing", Press(SDLK_F12, SDL_SCANCODE_F12), {}},
+        {"F12 takes a screenshot", Press(SDLK_F12, SDL_SCANCODE_F12), {}, false, true},
+        {"ctrl F12 takes a screenshot", Press(SDLK_F12, SDL_SCANCODE_F12, KMOD_LCTRL), {}, false,
+         true},
         {"ctrl A", Press(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL), Pc(PcKey::kA, ctrl)},
         {"ctrl Z", Press(SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL), Pc(PcKey::kZ, ctrl)},
         // Ctrl with a letter is the layout's letter; Alt with one is the key's position.
@@ -202,6 +205,7 @@ TEST(SdlKeyboardMapping, EachPressGivesThePcBytesOnce) {
         Feed(k, c.events);
         EXPECT_EQ(Drain(k), c.bytes);
         EXPECT_EQ(k.TakeFullscreenToggle(), c.toggle);
+        EXPECT_EQ(k.TakeScreenshotRequest(), c.screenshot);
     }
 }
 
@@ -209,10 +213,13 @@ TEST(SdlKeyboardMapping, ToggleKeysStayOutOfTheGameAroundOtherKeys) {
     SdlKeyboard k;
     Feed(k, Press(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a"));
     Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    Feed(k, Press(SDLK_F12, SDL_SCANCODE_F12));
     Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN));
     EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'a', 13}));
     EXPECT_TRUE(k.TakeFullscreenToggle());
     EXPECT_FALSE(k.TakeFullscreenToggle());
+    EXPECT_TRUE(k.TakeScreenshotRequest());
+    EXPECT_FALSE(k.TakeScreenshotRequest());
 }
 
 TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {

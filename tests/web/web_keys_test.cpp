@@ -98,7 +98,6 @@ const KeyCase kCases[] = {
      Pc(PcKey::kA, kPcAlt), false},
     {"ctrl page down", Press("PageDown", "PageDown", kCtrl), Pc(PcKey::kPageDown, kPcCtrl), true},
     {"alt punctuation gives nothing", Press("-", "Minus", false, false, kAlt), std::nullopt, false},
-    {"F12 stays the browser's", Press("F12", "F12"), std::nullopt, false},
     // Keys that give the PC nothing and stay the browser's.
     {"shift alone", Press("Shift", "ShiftLeft", false, kShift), std::nullopt, false},
     {"dead key", Press("Dead", "BracketRight"), std::nullopt, false},
@@ -117,7 +116,22 @@ TEST(WebKeys, PressesGiveTheDesktopKeystrokes) {
         }
         EXPECT_EQ(r.preventDefault, k.preventDefault);
         EXPECT_FALSE(r.fullscreenToggle);
+        EXPECT_FALSE(r.screenshot);
     }
+}
+
+TEST(WebKeys, F12SavesThePictureAndTheGameNeverSeesIt) {
+    for (const WebKeyPress& p : {Press("F12", "F12"), Press("F12", "F12", kCtrl)}) {
+        const WebKeyResult r = TranslateWebKey(p);
+        EXPECT_TRUE(r.screenshot);
+        EXPECT_FALSE(r.keystroke.has_value());
+        EXPECT_TRUE(r.preventDefault);
+        EXPECT_FALSE(r.fullscreenToggle);
+    }
+    WebKeyboard k;
+    EXPECT_TRUE(k.Press(Press("F12", "F12"), false).screenshot);
+    EXPECT_FALSE(k.Press(Press("F12", "F12"), true).screenshot) << "a held F12 saves once";
+    EXPECT_FALSE(k.Buffer().Available());
 }
 
 TEST(WebKeys, AltEnterSwitchesFullScreenAndNeverReachesTheGame) {

@@ -94,6 +94,9 @@ PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods) {
     if (key == PcKey::kPause) {
         return PlatformKey::kPause;
     }
+    if (key == PcKey::kF12) {
+        return PlatformKey::kScreenshot;
+    }
     if ((key == PcKey::kEnter || key == PcKey::kKeypadEnter) && mods.alt && !mods.ctrl) {
         return PlatformKey::kFullscreen;
     }

@@ -110,6 +110,7 @@ enum class PlatformKey : uint8_t {
     kNone,        // a key for the game
     kFullscreen,  // F11, or Alt+Enter: the picture fills the screen, or stops
     kPause,       // the PC's Pause key: the program halts until the next keystroke
+    kScreenshot,  // F12, with any modifiers: the picture saved as an image
 };
 
 PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods);

@@ -132,6 +132,11 @@ std::string ReplayName(const std::tm& t, std::optional<int> score) {
 
 int WriteNewReplay(const char* folder, const char* name, std::string_view head,
                    const GrowingText* kept, std::string_view tail, char* written, size_t size) {
+    return WriteNewFile(folder, name, ".keys", head, kept, tail, written, size);
+}
+
+int WriteNewFile(const char* folder, const char* name, const char* suffix, std::string_view head,
+                 const GrowingText* kept, std::string_view tail, char* written, size_t size) {
     const std::string_view sep =
 #ifdef _WIN32
         "\\";
@@ -151,7 +156,7 @@ int WriteNewReplay(const char* folder, const char* name, std::string_view head,
         return Put(written, size, at, folder) && Put(written, size, at, sep) &&
                Put(written, size, at, name) &&
                (k < 2 || (Put(written, size, at, "_") && PutNumber(written, size, at, k))) &&
-               Put(written, size, at, kSuffix);
+               Put(written, size, at, suffix);
     };
     constexpr unsigned kTries = 99;
 #ifdef _WIN32

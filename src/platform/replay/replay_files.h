@@ -23,10 +23,13 @@ bool MakeFolder(const std::string& path, std::string& why);
 std::string ReplayName(const std::tm& started, std::optional<int> score);
 
 // Writes `head`, then the text of `kept` if any, then `tail` as a new file of the folder named
-// `name` + ".keys", or `name` + "_2.keys" and so on when that is taken; an existing file is never
-// replaced. The file appears under its name only once it is whole. `written` (at least 512 bytes)
-// receives the file's path. Returns 0, or the errno of the failure. Safe in a signal handler: it
-// allocates nothing and calls only the system's file operations.
+// `name` + `suffix`, or `name` + "_2" + `suffix` and so on when that is taken; an existing file
+// is never replaced. The file appears under its name only once it is whole. `written` receives
+// the file's path. Returns 0, or the errno of the failure. Safe in a signal handler: it allocates
+// nothing and calls only the system's file operations.
+int WriteNewFile(const char* folder, const char* name, const char* suffix, std::string_view head,
+                 const GrowingText* kept, std::string_view tail, char* written, size_t size);
+// The same for a replay: `name` + ".keys".
 int WriteNewReplay(const char* folder, const char* name, std::string_view head,
                    const GrowingText* kept, std::string_view tail, char* written, size_t size);
 

@@ -144,6 +144,7 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
         // The window's own keys never reach the game.
         r.handled = true;
         r.fullscreenToggle = r.platformKey == PlatformKey::kFullscreen;
+        r.screenshot = r.platformKey == PlatformKey::kScreenshot;
         return r;
     }
     if (IsKeypadDigit(pc)) {
@@ -200,6 +201,9 @@ void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (r.fullscreenToggle && key.repeat == 0) {
         toggleRequested_ = true;
     }
+    if (r.screenshot && key.repeat == 0) {
+        screenshotRequested_ = true;
+    }
     if (r.keystroke) {
         buffer_.Push(*r.keystroke, key.repeat != 0);
     }
@@ -254,5 +258,11 @@ void SdlKeyboard::HandleEvent(const SDL_Event& event) {
 bool SdlKeyboard::TakeFullscreenToggle() {
     const bool r = toggleRequested_;
     toggleRequested_ = false;
+    return r;
+}
+
+bool SdlKeyboard::TakeScreenshotRequest() {
+    const bool r = screenshotRequested_;
+    screenshotRequested_ = false;
     return r;
 }

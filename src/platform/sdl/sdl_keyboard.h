@@ -23,6 +23,8 @@ class SdlKeyboard {
     // F11 or Alt+Enter was pressed since the last call (the fullscreen toggle; the game never sees
     // it).
     bool TakeFullscreenToggle();
+    // F12 was pressed since the last call (a screenshot; the game never sees it either).
+    bool TakeScreenshotRequest();
 
     KeyBuffer& Buffer() { return buffer_; }
 
@@ -35,6 +37,7 @@ class SdlKeyboard {
         std::optional<Keystroke> unlessText;  // given when the desktop types nothing for the press
         bool fullscreenToggle = false;
         PlatformKey platformKey = PlatformKey::kNone;  // a key the window keeps for itself
+        bool screenshot = false;
     };
     static PressResult TranslatePress(const SDL_Keysym& key);
 
@@ -47,6 +50,7 @@ class SdlKeyboard {
     bool textTaken_ = true;      // the last press was decided by its key: ignore its text
     bool textIsRepeat_ = false;  // the text that follows is the desktop's repeat of a held key
     bool toggleRequested_ = false;
+    bool screenshotRequested_ = false;
     std::optional<Keystroke> unlessText_;  // the last press's keystroke, unless text follows
     bool unlessTextIsRepeat_ = false;
 };

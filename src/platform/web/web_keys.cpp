@@ -122,6 +122,12 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
             r.platformKey = platform;
             return r;
         }
+        case PlatformKey::kScreenshot: {
+            // F12: the page's, as on the desktop, rather than the browser's.
+            WebKeyResult r{std::nullopt, true, false, platform};
+            r.screenshot = true;
+            return r;
+        }
         case PlatformKey::kNone:
             break;
     }
@@ -161,15 +167,17 @@ WebKeyResult WebKeyboard::Press(const WebKeyPress& press, bool repeat) {
         WebKeyResult r = TranslateWebKey(press);
         r.keystroke.reset();
         r.fullscreenToggle = false;
+        r.screenshot = false;
         return r;
     }
     if (!press.code.empty()) {
         held_.emplace(press.code);
     }
-    const WebKeyResult r = TranslateWebKey(press);
+    WebKeyResult r = TranslateWebKey(press);
     if (r.keystroke) {
         buffer_.Push(*r.keystroke, repeat);
     }
+    r.screenshot = r.screenshot && !repeat;  // a held F12 saves one picture
     return r;
 }
 

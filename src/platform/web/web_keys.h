@@ -25,6 +25,7 @@ struct WebKeyResult {
     bool preventDefault = false;         // the page keeps the press from the browser
     bool fullscreenToggle = false;       // Alt+Enter: the picture fills the screen, or stops
     PlatformKey platformKey = PlatformKey::kNone;  // a key the page keeps from the game
+    bool screenshot = false;             // F12: the picture is saved as an image
 };
 
 WebKeyResult TranslateWebKey(const WebKeyPress& press);
