@@ -12,12 +12,22 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     if (argc <= 1) {
         return line;
     }
+    const std::string_view arg = argv[1];
+    if (arg == "--replay") {
+        if (argc != 3) {
+            line.action = CommandLine::Action::Bad;
+            line.problem = argc < 3 ? "--replay needs the replay's file" : "too many arguments";
+        } else {
+            line.action = CommandLine::Action::Replay;
+            line.replay = argv[2];
+        }
+        return line;
+    }
     if (argc > 2) {
         line.action = CommandLine::Action::Bad;
         line.problem = "too many arguments";
         return line;
     }
-    const std::string_view arg = argv[1];
     if (arg == "--help") {
         line.action = CommandLine::Action::Help;
     } else if (arg == "--version") {
@@ -39,6 +49,7 @@ bool Print(std::FILE* to, const std::string& text) {
 std::optional<int> AnswerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case CommandLine::Action::Play:
+        case CommandLine::Action::Replay:
             return std::nullopt;
         case CommandLine::Action::Help:
             return Print(stdout, std::string(kUsage) +

@@ -5,17 +5,19 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* kUsage = "usage: kovra [--help | --version]";
+inline constexpr const char* kUsage = "usage: kovra [--help | --version | --replay FILE]";
 
 struct CommandLine {
     enum class Action {
         Play,     // no arguments: the game
         Help,     // --help: the usage line, exit 0
         Version,  // --version: the version, exit 0
+        Replay,   // --replay FILE: a recorded game played back in the window
         Bad,      // anything else: the usage line on standard error, exit 2
     };
     Action action = Action::Play;
     std::string problem;  // for Bad: what was wrong
+    std::string replay;   // for Replay: the file
 };
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

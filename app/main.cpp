@@ -1,6 +1,4 @@
 // The desktop game: the whole program on the SDL back end, kept as a replay; or a replay watched.
-#include <string_view>
-
 #include "arguments.h"
 #include "platform/sdl/sdl_backend.h"
 #include "recording.h"
@@ -8,14 +6,16 @@
 #include "shell/shell.h"
 
 int main(int argc, char* argv[]) {
-    if (argc == 3 && std::string_view(argv[1]) == "--replay") {
-        SdlBackend window;
-        return WatchReplay(argv[2], window);
-    }
-    if (const auto status = AnswerCommandLine(ReadCommandLine(argc, argv))) {
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (const auto status = AnswerCommandLine(line)) {
         return *status;
     }
     SdlBackend backend;
+    if (line.action == CommandLine::Action::Replay) {
+        backend.SetTitle("Kovra - replay");
+        return WatchReplay(line.replay, backend,
+                           [&backend] { backend.SetTitle("Kovra - replay (parted from its game)"); });
+    }
     DesktopRecording recording(backend);
     InstallBackend(&recording.Recorder());
     const int status = RunMainSequence();

@@ -23,7 +23,7 @@ int Refuse(const std::string& why) {
 
 }  // namespace
 
-int WatchReplay(const std::string& path, Backend& window) {
+int WatchReplay(const std::string& path, Backend& window, std::function<void()> onDiverged) {
     const std::string name = QuotedForMessage(path, 200);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
@@ -65,9 +65,10 @@ int WatchReplay(const std::string& path, Backend& window) {
     }
 
     ReplayingBackend player(window, std::move(replay));
-    player.onDiverged = [](const std::string& what) {
+    player.onDiverged = [&onDiverged](const std::string& what) {
         std::fprintf(stderr, "kovra: %s\n", what.c_str());
         std::fflush(stderr);
+        if (onDiverged) onDiverged();
     };
     InstallBackend(&player);
     try {

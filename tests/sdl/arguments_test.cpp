@@ -38,7 +38,7 @@ Outcome RunKovra(const std::string& args) {
     return o;
 }
 
-const std::string kUsageLine = "usage: kovra [--help | --version]\n";
+const std::string kUsageLine = "usage: kovra [--help | --version | --replay FILE]\n";
 
 TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) {
     const Outcome help = RunKovra("--help");
@@ -59,7 +59,9 @@ TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) 
                                          {"--helpx", "unknown argument '--helpx'"},
                                          {"''", "unknown argument ''"},
                                          {"play", "unknown argument 'play'"},
-                                         {"--help --version", "too many arguments"}}) {
+                                         {"--help --version", "too many arguments"},
+                                         {"--replay", "--replay needs the replay's file"},
+                                         {"--replay a b", "too many arguments"}}) {
         SCOPED_TRACE(b.args);
         const Outcome o = RunKovra(b.args);
         EXPECT_EQ(o.status, 2);

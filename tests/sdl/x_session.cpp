@@ -79,6 +79,9 @@ std::optional<Capture> ReadXwd(const std::string& path) {
 
 Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& outputFile) {
+    // The game keeps replays and screenshots in the user's folders: a test's go to a folder of
+    // the test program's own unless the test names one.
+    const std::string keep = TempPath("user_folders");
     Child c;
     c.pid = fork();
     if (c.pid == 0) {
@@ -88,6 +91,8 @@ Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             dup2(out, STDERR_FILENO);
             close(out);
         }
+        setenv("XDG_DATA_HOME", (keep + "/data").c_str(), 1);
+        setenv("XDG_PICTURES_DIR", (keep + "/pictures").c_str(), 1);
         for (const std::string& e : env) {
             const size_t eq = e.find('=');
             if (eq == std::string::npos) {

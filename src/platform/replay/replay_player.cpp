@@ -149,6 +149,10 @@ TimeOfDayValue ReplayingBackend::TimeOfDay() {
     return inner_.TimeOfDay();
 }
 
+void ReplayingBackend::OnPictureToShow() {
+    inner_.OnPictureToShow();
+}
+
 void ReplayingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
     inner_.OnFrameEvent(event, frame);
     switch (event) {

@@ -53,6 +53,7 @@ class ReplayingBackend : public Backend {
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
+    void OnPictureToShow() override;
 
   private:
     void WatchViewer();  // takes the viewer's keys: Esc stops, the rest are ignored

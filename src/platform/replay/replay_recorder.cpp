@@ -156,6 +156,10 @@ TimeOfDayValue RecordingBackend::TimeOfDay() {
     return t;
 }
 
+void RecordingBackend::OnPictureToShow() {
+    inner_.OnPictureToShow();
+}
+
 void RecordingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
     inner_.OnFrameEvent(event, frame);
     switch (event) {

@@ -86,6 +86,7 @@ class RecordingBackend : public Backend {
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
+    void OnPictureToShow() override;
 
   private:
     void Line(const std::string& line);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -13,6 +14,9 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/sdl/quiet_stderr.h"
+#ifdef KOVRA_SCREENSHOTS
+#include "platform/screenshot/screenshot.h"
+#endif
 #include "platform/sdl/sdl_window_comforts.h"
 #include "platform/window/dim.h"
 #include "platform/window/pause.h"
@@ -68,6 +72,13 @@ struct SdlBackend::Impl {
     Clock::time_point lastPresent{};
     uint64_t presents = 0;
     Clock::duration refresh = std::chrono::microseconds(16667);
+
+    // The window's title: the program's name for it, and a short note for a moment (F12's).
+    std::string titleBase = "Kovra";
+    std::string titleNote;
+    Clock::time_point titleNoteUntil{};
+    void ShowTitle();
+    void TakeScreenshot();
 
     void HandleEvent(const SDL_Event& e);
     bool HandlePauseKeys(const SDL_Event& e);
@@ -207,7 +218,7 @@ void SdlBackend::Impl::HoldWhilePaused() {
     keyboard.Settle();
     dimmed = false;
     mustRedraw = true;
-    SDL_SetWindowTitle(window, PausedWindowTitle(false));
+    ShowTitle();
     FollowSpeaker();
     presentingSinceDelay = presenting;  // pictures shown while paused took none of the game's time
     holding = false;
@@ -252,7 +263,41 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
     if (keyboard.TakeFullscreenToggle()) {
         ToggleFullscreen();
     }
+    if (keyboard.TakeScreenshotRequest()) {
+        TakeScreenshot();
+    }
     HoldWhilePaused();
+}
+
+void SdlBackend::Impl::ShowTitle() {
+    if (window == nullptr) {
+        return;
+    }
+    const std::string title = pause.Paused() ? std::string(PausedWindowTitle(true))
+                              : titleNote.empty() ? titleBase
+                                                  : titleBase + " - " + titleNote;
+    SDL_SetWindowTitle(window, title.c_str());
+}
+
+// F12: the picture as the player sees it, saved; the game sees nothing of it.
+void SdlBackend::Impl::TakeScreenshot() {
+    const Clock::time_point start = Clock::now();
+#ifdef KOVRA_SCREENSHOTS
+    std::string path, why;
+    if (SaveScreenshot(ScreenPixels(), path, why)) {
+        titleNote = "screenshot saved: " + path.substr(path.find_last_of("/\\") + 1);
+    } else {
+        std::fprintf(stderr, "kovra: the screenshot could not be saved: %s\n", why.c_str());
+        titleNote = "the screenshot could not be saved";
+    }
+#else
+    std::fprintf(stderr, "kovra: this build of the game cannot save screenshots\n");
+    titleNote = "screenshots are not available";
+#endif
+    titleNoteUntil = Clock::now() + std::chrono::seconds(3);
+    ShowTitle();
+    // Like a picture shown, the time it took is given back by the next frame delay.
+    presentingSinceDelay += Clock::now() - start;
 }
 
 void SdlBackend::Impl::Pump() {
@@ -261,6 +306,10 @@ void SdlBackend::Impl::Pump() {
         HandleEvent(e);
     }
     keyboard.Settle();
+    if (!titleNote.empty() && Clock::now() >= titleNoteUntil) {
+        titleNote.clear();
+        ShowTitle();
+    }
 }
 
 void SdlBackend::Impl::ToggleFullscreen() {
@@ -440,7 +489,7 @@ bool SdlBackend::OpenScreen(std::string& reason) {
         SDL_GetDisplayBounds(0, &desk);
     }
     const WindowSize size = DefaultWindowSize(desk.w, desk.h);
-    s.window = SDL_CreateWindow("Kovra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+    s.window = SDL_CreateWindow(s.titleBase.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                 size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window != nullptr) {
         s.renderer = SDL_CreateRenderer(s.window, SoftwareRendererIndex(), 0);
@@ -551,4 +600,9 @@ TimeOfDayValue SdlBackend::TimeOfDay() {
     return TimeOfDayValue{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
                           static_cast<uint8_t>(std::min(local.tm_sec, 59)),
                           static_cast<uint8_t>(hundredths)};
+}
+
+void SdlBackend::SetTitle(const std::string& title) {
+    impl_->titleBase = title;
+    impl_->ShowTitle();
 }

@@ -30,6 +30,9 @@ class SdlBackend : public Backend {
     // Shows the picture now, the one before it having had its display refresh.
     void OnPictureToShow() override;
 
+    // The window's title ("Kovra" unless set); notes such as F12's are shown after it.
+    void SetTitle(const std::string& title);
+
     // How many pictures have been shown so far.
     uint64_t PresentCount() const;
     // The keyboard that the window's events feed.
