@@ -13,6 +13,12 @@
 struct KeyFile {
     std::FILE* copy = nullptr;  // the checked script, at its start; null without --keys
     uint64_t keystrokes = 0;
+    // A replay's clock readings, its checks at frames and its checks at waits, each kind in a
+    // file of its own, at its start; null when the script has none of that kind.
+    std::FILE* clocks = nullptr;
+    std::FILE* frameChecks = nullptr;
+    std::FILE* waitChecks = nullptr;
+    std::string replayVersion;  // the version a replay's first line names
     FileIdentity identity;  // of the key file, when it is a regular file
     std::string name;       // for messages: 'FILE' or (standard input)
 

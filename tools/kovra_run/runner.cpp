@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "replay_checks.h"
 #include "run_signals.h"
 #include "screenshot.h"
 #include "trace.h"
@@ -158,6 +159,7 @@ class Session {
     bool shotFailed = false;
     HeadlessBackend backend;
     std::unique_ptr<ScriptedKeyboard> keyboard;
+    ReplayChecks replay;
 
   private:
     void CheckStop();
@@ -171,7 +173,7 @@ class Session {
 };
 
 Session::Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std::FILE* err)
-    : options_(options), outputs_(outputs), err_(err) {
+    : replay(keys, backend, err), options_(options), outputs_(outputs), err_(err) {
     backend.SetStartTime(options.startMs);
     backend.keepToneLog = false;  // streamed to the tones file instead
     if (keys.copy != nullptr) {
@@ -188,6 +190,7 @@ Session::Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std
         // Keystrokes the flush throws away are not read by the program.
         if (!InPlay() && !backend.DiscardingKeys()) {
             keyboard->AtKeystrokeRead(false);
+            replay.AtKeystrokeRead(keyboard->KeystrokesReadOutsidePlay());
             TakeShots(ShotRequest::When::Wait, keyboard->KeystrokesReadOutsidePlay());
         }
     };
@@ -240,6 +243,7 @@ void Session::OnFrame(FrameEvent event, uint32_t frame) {
         if (outputs_.trace) {
             outputs_.trace->Line(TraceLine(frame, game));
         }
+        replay.AtFrameEnd(frame);
         TakeShots(ShotRequest::When::Frame, frame);
     }
 }
@@ -305,6 +309,7 @@ bool Session::CloseOutputs(bool noteShotsNotTaken) {
 
 // The closing lines of a run that went to its end: notes, then the outcome.
 int ReportOutcome(Session& run, std::FILE* out, std::FILE* err) {
+    run.replay.AtProgramEnd();
     if (const uint64_t left = run.keyboard->KeystrokesLeft(); left > 0) {
         const ScriptKey* k = run.keyboard->NextToken();
         std::fprintf(err,
