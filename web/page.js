@@ -1,20 +1,39 @@
 // The page around the game: loads kovra.js, gives the picture the keyboard, and says what is
-// going on (how to start, sound, the end of the game, or why the game cannot run).
+// going on (what the keys do on the screen that is up, the pause, sound, the end of the game, or
+// why the game cannot run).
 "use strict";
 (function () {
   const canvas = document.getElementById("screen");
   const statusLine = document.getElementById("status");
   const audioLine = document.getElementById("audio");
   const howToStart = "Click the picture to give it the keyboard.";
-  const howToBegin = "Press any key to start. In play the arrows aim the laser, Space switches " +
-    "it, 1-5 warp and Q quits.";
-  const howToPlay = "Arrows aim the laser, Ctrl+arrows by 10 degrees, Space switches it, " +
-    "1-5 warp, R refuels at the gate, Q quits.";
-  let started = false;
+  // What the keys do on each of the program's screens, as the program tells the page.
+  const hints = {
+    starting: "Press any key to start.",
+    title: "Press any key to start.",
+    question: "Press Y for the briefing and the user guide, or N to start at once.",
+    briefing: "Press any key to turn the page (Esc on the briefing skips the user guide).",
+    play: "Arrows aim the laser (Ctrl+arrows, PgUp and PgDn by 10 degrees), Space switches " +
+      "it on and off. Thrust: - and + (Shift+= or the keypad), Ins and Del, A and Z. " +
+      "1-5 warp; at the gate R calls the tanker and 6 goes on to the next sector. " +
+      "Pause pauses, Q quits.",
+    score: "Press any key to end the game.",
+  };
+  const pausedHint = "paused: press a key";
+  const noKeyboard = "Kovra needs a keyboard: this device seems to have none. Connect one, " +
+    "then click the picture.";
+  let phase = "starting";
+  let paused = false;
+  // A device with a touch screen and no mouse or touchpad most likely has no keyboard either.
+  let keyboardless = window.matchMedia !== undefined &&
+    window.matchMedia("(any-pointer: coarse)").matches &&
+    !window.matchMedia("(any-pointer: fine)").matches;
+  let keysSeen = false;
   let state = "loading";
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
-  const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null, firstPictureMs: null };
+  const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null,
+    firstPictureMs: null, phase: "starting", paused: false, shown: 0 };
   window.kovraPage = page;
 
   function say(line, text, problem) {
@@ -27,14 +46,28 @@
   }
   function focusHint() {
     if (state !== "running") return;
-    say(statusLine, document.activeElement !== canvas ? howToStart
-      : started ? howToPlay : howToBegin);
+    const focused = document.activeElement === canvas;
+    if (paused) {
+      say(statusLine, focused ? pausedHint : pausedHint + " (click the picture first)");
+    } else if (keyboardless && !keysSeen) {
+      say(statusLine, noKeyboard, true);
+    } else {
+      say(statusLine, focused ? hints[phase] || hints.starting : howToStart);
+    }
   }
+  page.hint = () => statusLine.textContent;
 
-  canvas.addEventListener("pointerdown", () => canvas.focus());
+  canvas.addEventListener("pointerdown", (e) => {
+    canvas.focus();
+    // A touch on the picture, with no key ever pressed: there is no keyboard to play with.
+    if (e.pointerType === "touch" && !keysSeen) {
+      keyboardless = true;
+      focusHint();
+    }
+  });
   canvas.addEventListener("keydown", () => {
-    if (!started) {
-      started = true;
+    if (!keysSeen) {
+      keysSeen = true;
       focusHint();
     }
   });
@@ -60,12 +93,25 @@
     },
     onScreen: (what, picture) => {
       page.picture = picture;
-      if (what === "shown" && page.firstPictureMs === null) page.firstPictureMs = performance.now();
+      if (what === "shown") {
+        page.shown++;
+        if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
+      }
       if (what === "open") {
         setState("running");
         canvas.focus();
         focusHint();
       }
+    },
+    onPhase: (what) => {
+      phase = what;
+      page.phase = what;
+      focusHint();
+    },
+    onPause: (on) => {
+      paused = on;
+      page.paused = on;
+      focusHint();
     },
     onAudio: (what) => {
       page.audio = what;

@@ -163,6 +163,149 @@ async function press(page, key, times = 1, gapMs = 0) {
   }
 }
 
+// ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
+// A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
+// minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
+// stands still, dimmed on the visible canvas, and the key that ends the pause never reaches the
+// game. The line under the picture says what the keys do on each screen.
+async function pauseAndHints(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
+    timezoneId: "UTC" });
+  const page = await context.newPage();
+  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
+  const hint = () => page.textContent("#status");
+  const waitForHint = (re, what) => page.waitForFunction((source) =>
+    new RegExp(source).test(document.getElementById("status").textContent), re.source,
+  { timeout: 10000 }).catch(async () => assert.fail(`${what}: the hint is "${await hint()}"`));
+  // The brightest channel of the visible canvas over the picture's middle rows.
+  const brightest = () => page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let m = 0;
+    for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]);
+    return m;
+  });
+  const lamp = async () => at(await screen(page), 352, 6);
+  const pausedFor = async (ms, what) => {
+    assert.equal(await page.evaluate(() => window.kovraPage.paused), true, `${what}: not paused`);
+    assert.match(await hint(), /^paused: press a key/, what);
+    const before = await screen(page);
+    await page.waitForTimeout(ms);
+    const after = await screen(page);
+    assert.equal(differences(after, before).length, 0, `${what}: the picture moved while paused`);
+    assert.ok(await brightest() <= 0x80, `${what}: the picture is not dimmed`);
+  };
+  const resumed = async (what) => {
+    await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 })
+      .catch(() => assert.fail(`${what}: still paused`));
+    await page.waitForTimeout(300);
+    assert.ok(await brightest() >= 0xf0, `${what}: the picture stays dimmed`);
+  };
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    await page.click("#screen");
+    await waitForHint(/^Press any key to start/, "the title");
+    // Pause on the title too: the next key ends it and is not the title's.
+    await press(page, "Pause");
+    await waitForHint(/^paused: press a key$/, "paused on the title");
+    await press(page, "x");
+    await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "title",
+      "the key that ended the pause left the title");
+    await press(page, "x");
+    await waitForHint(/Press Y for the briefing/, "the briefing question");
+    await press(page, "y");
+    await waitForHint(/any key to turn the page/, "the briefing");
+    await press(page, "Escape");
+    await waitForHint(/Arrows aim the laser/, "play");
+    const playHint = await hint();
+    for (const key of ["Space", "6", "R calls the tanker", "Ins", "A and Z", "Pause", "Q quits"]) {
+      assert.ok(playHint.includes(key), `the play hint lacks ${key}: ${playHint}`);
+    }
+    await waitForScreen(page, "the cockpit", (s) => at(s, 320, 5) === 9 || "no cockpit");
+    await page.waitForTimeout(500);
+    assert.ok(await brightest() >= 0xf0, "the picture in play has bright colours");
+
+    // Pause: three seconds stand still. Space ends the pause and is thrown away: the lamp stays
+    // off; the next Space is the game's again.
+    assert.equal(await lamp(), 0);
+    await press(page, "Pause");
+    await page.waitForTimeout(200);
+    await pausedFor(3000, "the Pause key");
+    await press(page, " ");
+    await resumed("Space after Pause");
+    assert.match(await hint(), /Arrows aim the laser/);
+    await page.waitForTimeout(700);
+    assert.equal(await lamp(), 0, "the Space that ended the pause switched the laser on");
+    await press(page, " ");
+    await waitForScreen(page, "the laser on", (s) => at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
+    await press(page, " ");
+    await waitForScreen(page, "the laser off", (s) => at(s, 352, 6) === 0 || `lamp ${at(s, 352, 6)}`);
+
+    // The tab hidden: paused; shown again it stays paused until a key.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+      Object.defineProperty(document, "visibilityState",
+        { value: hidden ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(300);
+    await pausedFor(1500, "the tab hidden");
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    await pausedFor(1000, "the tab shown again");
+    await press(page, "x");
+    await resumed("a key after the tab came back");
+
+    // The canvas losing the keyboard: paused, and the hint says where to click.
+    await page.locator("#status").click();
+    await page.waitForTimeout(300);
+    assert.match(await hint(), /^paused: press a key \(click the picture first\)$/);
+    await page.click("#screen");
+    await pausedFor(1000, "the canvas given the keyboard again");
+    await press(page, "x");
+    await resumed("a key on the canvas");
+
+    // Quit: the score screen says which key ends the game, and the end how to play again.
+    await press(page, "q");
+    await waitForHint(/Press any key to end the game/, "the score screen");
+    await press(page, "x");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+      { timeout: 10000 });
+    assert.match(await hint(), /Reload the page to play again/);
+
+    // The page's own icon: the packaged one, served beside the page.
+    const icons = await page.evaluate(async () => Promise.all(
+      [...document.querySelectorAll("link[rel=icon]")].map(async (l) => {
+        const r = await fetch(l.href);
+        const b = new Uint8Array(await r.arrayBuffer());
+        return { ok: r.ok, png: b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47, sizes: l.sizes.value };
+      })));
+    assert.deepEqual(icons, [{ ok: true, png: true, sizes: "32x32" },
+      { ok: true, png: true, sizes: "256x256" }]);
+  } catch (e) {
+    const file = resolve(opts.refs, "..", "pause-failure.png");
+    await page.screenshot({ path: file }).catch(() => {});
+    console.error(`the page at the failure: ${file}`);
+    throw e;
+  } finally {
+    await context.close();
+  }
+
+  // A device with a touch screen and no keyboard is told Kovra needs one.
+  const phone = await browser.newContext({ viewport: { width: 400, height: 700 }, hasTouch: true,
+    isMobile: true });
+  const tablet = await phone.newPage();
+  await tablet.goto(url);
+  await tablet.waitForFunction(() => document.body.dataset.state === "running", null,
+    { timeout: 20000 });
+  assert.match(await tablet.textContent("#status"), /Kovra needs a keyboard/);
+  await phone.close();
+}
+
 async function main() {
   const refs = {
     title: readPgm(join(opts.refs, "title.pgm")),
@@ -239,7 +382,7 @@ async function main() {
     // Any key leaves the title; the briefing question is the runner's too. Declining it starts
     // the game.
     await press(page, "x");
-    assert.match(await page.textContent("#status"), /Arrows aim the laser/);
+    assert.match(await page.textContent("#status"), /Press Y for the briefing/);
     await waitForScreen(page, "the briefing question", sameAs(refs.question));
     assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
       "sound did not start with the first gesture");
@@ -390,6 +533,8 @@ async function main() {
     assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
     assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
     await old.close();
+
+    await pauseAndHints(browser, url);
   } catch (e) {
     // What the page showed when it failed, for the one who reads the failure.
     const file = resolve(opts.refs, "..", "failure.png");

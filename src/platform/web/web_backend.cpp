@@ -59,7 +59,8 @@ EM_JS(int, kovra_screen_fit, (), {
 EM_JS(int, kovra_screen_width, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.width : 0; });
 EM_JS(int, kovra_screen_height, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.height : 0; });
 
-EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy), {
+EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy,
+                               int dim), {
     const s = Module.kovraScreen;
     if (!s) return;
     s.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
@@ -80,6 +81,11 @@ EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h,
     s.ctx.imageSmoothingEnabled = true;
     s.ctx.imageSmoothingQuality = "medium";  // linear: bicubic would ring at the edges
     s.ctx.drawImage(source, x, y, w, h);
+    if (dim) {
+        // Paused: the picture at half its brightness.
+        s.ctx.fillStyle = "rgba(0, 0, 0, 0.5)";
+        s.ctx.fillRect(x, y, w, h);
+    }
     if (Module.onScreen) Module.onScreen("shown", s.picture);
 });
 
@@ -177,11 +183,20 @@ EM_JS(void, kovra_speaker_set, (int hz), {
 });
 
 // ---- The clock -------------------------------------------------------------------------------
-// The browser's local time of day: hour, minute, second and hundredths in one number.
-EM_JS(int, kovra_time_of_day, (), {
-    const d = new Date();
+// The browser's local time of day less the time spent paused: hour, minute, second and
+// hundredths in one number.
+EM_JS(int, kovra_time_of_day, (double pausedMs), {
+    const d = new Date(Date.now() - pausedMs);
     return (d.getHours() << 24) | (d.getMinutes() << 16) | (d.getSeconds() << 8) |
            Math.min(99, Math.floor(d.getMilliseconds() / 10));
+});
+// ---- The page around the picture ------------------------------------------------------------
+// The page says what the keys do on the screen that is up, and that the game is paused.
+EM_JS(void, kovra_page_phase, (const char* phase), {
+    if (Module.onPhase) Module.onPhase(UTF8ToString(phase));
+});
+EM_JS(void, kovra_page_paused, (int paused), {
+    if (Module.onPause) Module.onPause(!!paused);
 });
 // clang-format on
 
@@ -216,6 +231,10 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     press.shift = e->shiftKey != 0;
     press.alt = e->altKey != 0;
     press.meta = e->metaKey != 0;
+    if (backend->TakePauseKey(press.key, e->repeat != 0,
+                              TranslateWebKey(press).fullscreenToggle)) {
+        return EM_TRUE;
+    }
     const WebKeyResult r = backend->Keyboard().Press(press, e->repeat != 0);
     if (r.fullscreenToggle && e->repeat == 0) {
         kovra_screen_toggle_fullscreen();
@@ -230,7 +249,27 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
     static_cast<WebBackend*>(user)->Keyboard().LoseFocus();
+    static_cast<WebBackend*>(user)->SetSight(true, false);
     return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebBackend*>(user)->SetSight(true, true);
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    static_cast<WebBackend*>(user)->SetSight(e->hidden == 0, true);
+    return EM_FALSE;
+}
+
+// Keys that alone give the PC no keystroke.
+bool IsModifierKey(std::string_view key) {
+    for (const std::string_view m : {"Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Fn",
+                                     "CapsLock", "NumLock", "ScrollLock", "Hyper", "Super"}) {
+        if (key == m) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -253,6 +292,8 @@ bool WebBackend::OpenScreen(std::string& reason) {
     emscripten_set_keydown_callback(canvas_.c_str(), this, EM_TRUE, OnKeyDown);
     emscripten_set_keyup_callback(canvas_.c_str(), this, EM_TRUE, OnKeyUp);
     emscripten_set_blur_callback(canvas_.c_str(), this, EM_TRUE, OnBlur);
+    emscripten_set_focus_callback(canvas_.c_str(), this, EM_TRUE, OnFocus);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
     kovra_speaker_open();
     mustRedraw_ = true;
     lastYieldMs_ = emscripten_get_now();
@@ -268,6 +309,8 @@ void WebBackend::CloseScreen() {
     emscripten_set_keydown_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
+    emscripten_set_focus_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     kovra_screen_close();
     open_ = false;
 }
@@ -293,7 +336,7 @@ void WebBackend::Present() {
     }
     const ScreenLayout l = LayoutFor(kovra_screen_width(), kovra_screen_height());
     kovra_screen_show(reinterpret_cast<const uint8_t*>(rgba.data()), l.x, l.y, l.w, l.h, l.scaleX,
-                      l.scaleY);
+                      l.scaleY, dimmed_ ? 1 : 0);
 }
 
 void WebBackend::PresentIfDue() {
@@ -310,10 +353,117 @@ void WebBackend::Yield(double ms) {
     // Whole milliseconds, rounded up: a sleep ends at its deadline or just after, never short.
     emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, ms))));
     lastYieldMs_ = emscripten_get_now();
+    HoldWhilePaused();  // the keys and the page's events came in while the program slept
+}
+
+bool WebBackend::TakePauseKey(std::string_view key, bool repeat, bool fullscreenToggle) {
+    const double now = emscripten_get_now();
+    const bool counts = !repeat && !IsModifierKey(key);
+    if (key == "Pause") {
+        if (!repeat) {
+            canvasFocused_ = true;
+            pause_.PauseKey(now);
+        }
+        return true;
+    }
+    if (counts) {
+        canvasFocused_ = true;  // a key on the canvas: it has the keyboard
+    }
+    if (!pause_.Paused()) {
+        if (counts) {
+            pause_.KeyPress(now);
+        }
+        return false;
+    }
+    // Paused: the first press ends the pause and goes; the full-screen key still works.
+    if (fullscreenToggle) {
+        if (!repeat) {
+            kovra_screen_toggle_fullscreen();
+        }
+    } else if (counts) {
+        pause_.KeyPress(now);
+    }
+    return true;
+}
+
+void WebBackend::SetSight(bool tabVisible, bool canvasFocused) {
+    tabVisible_ = tabVisible;
+    if (tabVisible) {
+        canvasFocused_ = canvasFocused;
+    }
+    pause_.SetSeen(tabVisible_ && canvasFocused_, emscripten_get_now());
+}
+
+void WebBackend::FollowSpeaker() {
+    const int hz = pause_.SpeakerHz();
+    if (hz != speakerHz_) {
+        speakerHz_ = hz;
+        kovra_speaker_set(hz);
+    }
+}
+
+// While paused the program stands here: the picture stays, dimmed, no time passes for the game,
+// no tone sounds; the page's events are taken until a key ends the pause.
+void WebBackend::HoldWhilePaused() {
+    if (holding_ || !pause_.Paused() || !open_) {
+        return;
+    }
+    holding_ = true;
+    FollowSpeaker();
+    dimmed_ = true;
+    mustRedraw_ = true;
+    kovra_page_paused(1);
+    while (pause_.Paused()) {
+        PresentIfDue();
+        Yield(kRefreshMs);
+    }
+    dimmed_ = false;
+    mustRedraw_ = true;
+    kovra_page_paused(0);
+    FollowSpeaker();
+    holding_ = false;
+}
+
+void WebBackend::TellPhase(ScreenPhase phase) {
+    if (phase != toldPhase_) {
+        toldPhase_ = phase;
+        kovra_page_phase(ScreenPhaseName(phase));
+    }
+}
+
+void WebBackend::OnFrameEvent(FrameEvent event, uint32_t /*frame*/) {
+    if (event == FrameEvent::PlayBegins) {
+        pause_.SetInPlay(true, emscripten_get_now());
+        TellPhase(phases_.OnPlayBegins());
+        HoldWhilePaused();  // play that begins unseen begins paused
+    } else if (event == FrameEvent::PlayEnds) {
+        pause_.SetInPlay(false, emscripten_get_now());
+        TellPhase(phases_.OnPlayEnds());
+    }
+}
+
+void WebBackend::OnPictureToShow() {
+    if (!open_) {
+        return;
+    }
+    // The picture before it had its refresh; then this one is shown at once, and has its own
+    // refresh counted from the moment it stands on the canvas.
+    const double due = lastPresentMs_ + kRefreshMs;
+    const double now = emscripten_get_now();
+    if (now < due) {
+        Yield(due - now);
+    }
+    Present();
+    lastPresentMs_ = emscripten_get_now();
 }
 
 void WebBackend::WaitUntil(double deadlineMs, bool untilKey) {
+    // A pause in the wait adds its length to the deadline: no time passes for the game.
+    double pausedCounted = pause_.PausedMs(emscripten_get_now());
     for (;;) {
+        const double paused = pause_.PausedMs(emscripten_get_now());
+        deadlineMs += paused - pausedCounted;
+        pausedCounted = paused;
         PresentIfDue();
         if (untilKey && keyboard_.Buffer().Available()) {
             return;
@@ -343,16 +493,21 @@ bool WebBackend::KeyAvailable() {
 }
 
 uint8_t WebBackend::ReadKeyByte() {
+    TellPhase(phases_.OnKeyRead());
     WaitUntil(kForever, true);
-    return keyboard_.Buffer().ReadByte();
+    const uint8_t byte = keyboard_.Buffer().ReadByte();
+    phases_.OnByteRead(byte);
+    return byte;
 }
 
 void WebBackend::ToneOn(int hz) {
-    kovra_speaker_set(std::max(hz, 1));
+    pause_.ToneOn(std::max(hz, 1));
+    FollowSpeaker();
 }
 
 void WebBackend::ToneOff() {
-    kovra_speaker_set(0);
+    pause_.ToneOff();
+    FollowSpeaker();
 }
 
 void WebBackend::DelayMs(int ms) {
@@ -363,7 +518,8 @@ void WebBackend::DelayMs(int ms) {
 }
 
 TimeOfDayValue WebBackend::TimeOfDay() {
-    const auto t = static_cast<uint32_t>(kovra_time_of_day());
+    const auto t =
+        static_cast<uint32_t>(kovra_time_of_day(pause_.PausedMs(emscripten_get_now())));
     return TimeOfDayValue{static_cast<uint8_t>(t >> 24), static_cast<uint8_t>(t >> 16),
                           static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
 }

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/web/web_keys.h"
+#include "platform/window/pause.h"
+#include "platform/window/screen_phase.h"
 
 class WebBackend : public Backend {
   public:
@@ -25,8 +28,18 @@ class WebBackend : public Backend {
     void ToneOff() override;
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
+    // Play beginning and ending: the page's hints follow, and during play a hidden tab or a
+    // canvas without the keyboard pauses the game.
+    void OnFrameEvent(FrameEvent event, uint32_t frame) override;
+    // Shows the picture now, the one before it having had its display refresh.
+    void OnPictureToShow() override;
 
     WebKeyboard& Keyboard() { return keyboard_; }
+    // The Pause key, and the keys while paused: true when the press goes no further (see
+    // PauseState); the page keeps such a press from the browser.
+    bool TakePauseKey(std::string_view key, bool repeat, bool fullscreenToggle);
+    // The tab shown or hidden, the canvas given or losing the keyboard.
+    void SetSight(bool tabVisible, bool canvasFocused);
 
   private:
     bool Dirty() const;
@@ -34,6 +47,9 @@ class WebBackend : public Backend {
     void Present();
     void WaitUntil(double deadlineMs, bool untilKey);
     void Yield(double ms);
+    void HoldWhilePaused();
+    void FollowSpeaker();
+    void TellPhase(ScreenPhase phase);
 
     std::string canvas_;
     bool open_ = false;
@@ -42,4 +58,12 @@ class WebBackend : public Backend {
     bool mustRedraw_ = true;
     double lastPresentMs_ = -1e9;
     double lastYieldMs_ = 0;
+    PauseState pause_;
+    bool holding_ = false;
+    bool dimmed_ = false;
+    bool tabVisible_ = true;
+    bool canvasFocused_ = true;
+    int speakerHz_ = 0;
+    ScreenPhases phases_;
+    ScreenPhase toldPhase_ = ScreenPhase::Starting;
 };
