@@ -95,6 +95,21 @@ TEST(RunnerOutputs, EveryKindOfOutputWorksAndEveryLostWriteEndsWithStatus4) {
         {"shot to a full device through a link", "ln -s /dev/full " + (s / "full.pgm") + ";",
          "--keys " + kQuit + " --shot exit:" + (s / "full.pgm"), ">" + out, 4,
          "kovra-run: cannot write '" + (s / "full.pgm") + "': No space left on device", nullptr},
+        // A write that fails part way through a regular file: the file ends on its last whole line.
+        {"trace beyond the file size limit", "ulimit -f 100; trap '' XFSZ;",
+         "--keys " + kPlayOn + " --max-frames 1000 --trace " + (s / "t.jsonl"), ">" + out, 4,
+         "kovra-run: cannot write '" + (s / "t.jsonl") + "': File too large",
+         [&] {
+             const std::string trace = ReadFile(s / "t.jsonl");
+             ASSERT_FALSE(trace.empty());
+             EXPECT_LE(trace.size(), 100u * 512);
+             EXPECT_EQ(trace.back(), '\n');
+             const auto lines = Lines(trace);
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 JsonValue line;
+                 ASSERT_TRUE(JsonReader::Parse(lines[i], line)) << "line " << i + 1;
+             }
+         }},
         // A pipe closed early: a failed write, not a death by SIGPIPE, and no shot left empty.
         {"trace into a pipe closed early", "",
          "--keys " + kPlayOn + " --max-frames 2000 --trace /dev/stdout --shot exit:" +
@@ -124,6 +139,7 @@ TEST(RunnerOutputs, EveryKindOfOutputWorksAndEveryLostWriteEndsWithStatus4) {
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The peak resident memory of a shell command, in kilobytes: it runs in a child process of its
 // own, whose children are the command's alone.
 long PeakKilobytes(const std::string& command, int& status) {
@@ -148,7 +164,6 @@ long PeakKilobytes(const std::string& command, int& status) {
     return got ? result[1] : -1;
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(RunnerKeyInput, KeyScriptsOfAnySizeAreReadInBoundedMemory) {
     Scratch s;
     std::string timed = "x n\n";  // into play

@@ -106,6 +106,9 @@ void LineOutput::Line(std::string_view line) {
 }
 
 void LineOutput::Flush() {
+    if (Failed() || buffer_.empty()) {
+        return;
+    }
     size_t done = 0;
     while (done < buffer_.size() && !Failed()) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -119,10 +122,8 @@ void LineOutput::Flush() {
     if (Failed() && identity_.regular) {
         // Cut the file back to the end of its last whole line.
         const size_t lastNewline = std::string_view(buffer_.data(), done).rfind('\n');
-        const off_t keep =
-            whole_ +
-            (lastNewline == std::string_view::npos ? 0 : static_cast<off_t>(lastNewline) + 1);
-        if (::ftruncate(fd_, keep) != 0) {
+        done = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+        if (::ftruncate(fd_, whole_ + static_cast<off_t>(done)) != 0) {
             // The file is left as the failed write left it; the failure is reported all the same.
         }
     }
