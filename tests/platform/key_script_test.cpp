@@ -258,12 +258,13 @@ TEST_F(ScriptedRun, ATimedTokenAtTheCursorRunsTheScriptOutForAWait) {
 // A million copies of a key at one frame, a thousand times, wait as one run in the back end.
 TEST_F(ScriptedRun, RepeatedTimedKeysWaitAsRunsNotAsBytes) {
     std::string script;
-    for (int i = 0; i < 1000; ++i) script += "@1:Space*1000000 @1:Left*1000000\n";
+    for (int i = 0; i < 1000; ++i) script += "@1:Space*1000000\n";
+    for (int i = 0; i < 1000; ++i) script += "@1:Left*1000000\n";
     Load(script.c_str());
     inPlay = true;
     StartFrame();
     EXPECT_EQ(h.backend.PendingBytes(), 3000000000u);
-    EXPECT_EQ(h.backend.PendingRuns(), 2000u);
+    EXPECT_EQ(h.backend.PendingRuns(), 2u);
     EXPECT_EQ(ReadKeyByte(), ' ');
     EXPECT_EQ(h.backend.PendingBytes(), 2999999999u);
     EXPECT_EQ(keyboard->KeystrokesLeft(), 0u);
