@@ -29,7 +29,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-git worktree add --detach "$work/tree" HEAD >/dev/null
+git worktree add --detach "$work/tree" HEAD >/dev/null 2>&1
 table="$work/tree/src/play/play_loop.cpp"
 mapfile -t steps < <(sed -n 's/^ *{"\([A-Za-z]*\)", [A-Za-z]*, FrameStepKind::.*/\1/p' "$table")
 if [ "${#steps[@]}" -lt 2 ]; then
@@ -62,7 +62,7 @@ for ((i = 0; i + 1 < ${#steps[@]}; ++i)); do
         [ "$pair" = "$a $b" ] && expected_unseen=yes
     done
     if [ "$count" -gt 0 ]; then
-        echo "$a <-> $b: caught by $count tests ($(printf '%s' "$failed" | head -n 2 | paste -sd ' '))"
+        echo "$a <-> $b: caught by $count test(s) ($(printf '%s' "$failed" | head -n 2 | paste -sd ' '))"
     elif [ "$expected_unseen" = yes ]; then
         echo "$a <-> $b: passes unseen (the two share no state)"
     else
