@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -372,4 +375,69 @@ TEST(DesktopWindow, LeavingFullScreenGivesBackTheSizeAndTheMaximisedStateOfBefor
     }
     x.RequestClose(window);
     EXPECT_EQ(game.Wait(5.0), 0);
+}
+
+TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    const std::string file = TempPath("paused_tone.raw");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(ready[0]);
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        SdlBackend sdl;
+        InstallBackend(&sdl);
+        int16_t driver = kDetect, mode = 0;
+        DetectGraph(driver, mode);
+        SetGraphMode(kMode640x350);
+        DelayMs(300);
+        const char go = 1;
+        if (write(ready[1], &go, 1) != 1) _exit(3);
+        // A tone held for a second and a half of the game's time, paused in its course.
+        ToneOn(440);
+        DelayMs(1500);
+        ToneOff();
+        DelayMs(200);
+        CloseGraph();
+        _exit(0);
+    }
+    close(ready[1]);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window)), 0);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    SleepMs(400);
+    ASSERT_EQ(x.Run("xdotool key Pause"), 0);
+    SleepMs(1500);
+    ASSERT_EQ(x.Run("xdotool key x"), 0);
+    EXPECT_EQ(child.Wait(10.0), 0);
+
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::vector<int16_t> s;
+    int16_t v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+    in.close();
+    std::remove(file.c_str());
+    // The stretches of sound, split by at least 5 ms of silence.
+    std::vector<std::pair<size_t, size_t>> bursts;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == 0) continue;
+        if (!bursts.empty() && i - bursts.back().second <= 240) {
+            bursts.back().second = i;
+        } else {
+            bursts.emplace_back(i, i);
+        }
+    }
+    ASSERT_EQ(bursts.size(), 1u) << "the tone came back after the pause";
+    const double ms = (bursts[0].second - bursts[0].first + 1) / 48.0;
+    EXPECT_GE(ms, 300.0) << "the tone sounded until the pause";
+    EXPECT_LE(ms, 1200.0) << "the tone sounded on through the pause";
 }

@@ -207,6 +207,12 @@ async function pauseAndHints(browser, url) {
       { timeout: 20000 });
     await page.click("#screen");
     await waitForHint(/^Press any key to start/, "the title");
+    await waitForScreen(page, "the title", (s) => at(s, 320, 312) !== undefined || "no title");
+    // Each of the title's five flash words was shown on its own: the first, empty picture, the
+    // five words and the standing title make seven pictures at least.
+    await page.waitForTimeout(300);
+    const shown = await page.evaluate(() => window.kovraPage.shown);
+    assert.ok(shown >= 7, `${shown} pictures shown by the title`);
     // Pause on the title too: the next key ends it and is not the title's.
     await press(page, "Pause");
     await waitForHint(/^paused: press a key$/, "paused on the title");
@@ -382,7 +388,8 @@ async function main() {
     // Any key leaves the title; the briefing question is the runner's too. Declining it starts
     // the game.
     await press(page, "x");
-    assert.match(await page.textContent("#status"), /Press Y for the briefing/);
+    await page.waitForFunction(() => /Press Y for the briefing/.test(
+      document.getElementById("status").textContent), null, { timeout: 10000 });
     await waitForScreen(page, "the briefing question", sameAs(refs.question));
     assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
       "sound did not start with the first gesture");
