@@ -7,7 +7,11 @@
 
 QuietStderr::QuietStderr() {
     std::fflush(stderr);
+#ifdef _WIN32
+    const int null = open("NUL", O_WRONLY);
+#else
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+#endif
     if (null < 0) {
         return;
     }
