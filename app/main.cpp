@@ -4,8 +4,14 @@
 #include "recording.h"
 #include "replay_mode.h"
 #include "shell/shell.h"
+#ifdef _WIN32
+#include "platform/windows/output_message_box.h"
+#endif
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    ShowOutputInMessageBoxAtExit();  // no console there: what the program says is shown in a box
+#endif
     const CommandLine line = ReadCommandLine(argc, argv);
     if (const auto status = AnswerCommandLine(line)) {
         return *status;

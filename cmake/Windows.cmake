@@ -1,3 +1,28 @@
+# The programs of the Windows build's test (tests/windows/run builds them, in both builds): the key
+# probe, which prints the keystrokes the desktop back end hands the game, and the check of a window's
+# picture against a screen of the headless runner.
+if(WIN32 AND TARGET kovra_sdl)
+  # MinGW declares the POSIX localtime_r only on request.
+  target_compile_definitions(kovra_sdl PRIVATE _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+endif()
+if(TARGET kovra_sdl)
+  add_executable(kovra-key-probe EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/programs/key_probe.cpp)
+  target_link_libraries(kovra-key-probe PRIVATE kovra_sdl)
+  set_target_properties(kovra-key-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(WIN32)
+    target_link_options(kovra-key-probe PRIVATE -static)
+  endif()
+endif()
+if(NOT WIN32)
+  add_executable(kovra-shot-check EXCLUDE_FROM_ALL
+    ${CMAKE_SOURCE_DIR}/tests/windows/programs/shot_check.cpp)
+  target_include_directories(kovra-shot-check PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(kovra-shot-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
+if(NOT WIN32 OR NOT TARGET kovra)
+  return()
+endif()
+
 # The Windows release (script/windows), cross-built with MinGW-w64: one self-contained kovra.exe (SDL2,
 # the C++ runtime and threads linked in statically, a GUI program with no console window, the game's
 # icon, a high-DPI manifest and version details as resources) and the zip players download.
@@ -12,9 +37,6 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/kovra.manifest ${KOVRA_WIND
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/kovra.rc.in ${KOVRA_WINDOWS_DIR}/kovra.rc @ONLY)
 set_property(SOURCE ${KOVRA_WINDOWS_DIR}/kovra.rc APPEND PROPERTY OBJECT_DEPENDS
              ${KOVRA_WINDOWS_ICON} ${KOVRA_WINDOWS_MANIFEST})
-
-# MinGW declares the POSIX localtime_r only on request.
-target_compile_definitions(kovra_sdl PRIVATE _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
 file(GLOB windows_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/windows/*.cpp)
 target_sources(kovra PRIVATE ${windows_sources} ${KOVRA_WINDOWS_DIR}/kovra.rc)

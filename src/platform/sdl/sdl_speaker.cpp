@@ -50,8 +50,10 @@ bool SdlSpeaker::Open() {
         }
     }
     if (device_ == 0) {
+#ifndef _WIN32  // a program with a window has no console on Windows: it just plays silently
         std::fprintf(stderr, "kovra: no sound: %s\n",
                      failure_.empty() ? "no audio device" : failure_.c_str());
+#endif
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);

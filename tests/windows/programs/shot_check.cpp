@@ -1,0 +1,162 @@
+// Whether a window's picture, taken with xwd, shows a screen the headless runner saved as a plain
+// PGM of colour indices: the picture is the largest 4:3 rectangle centred in the window, and every
+// screen pixel whose neighbours share its colour must show that colour (within a few levels) at
+// the middle of the place it is scaled to. Prints the agreement; exit status 0 when it holds for
+// 99 % of those pixels and 95 % of each colour's, 1 when not, 2 for unreadable files.
+//
+//   kovra-shot-check SHOT.xwd SCREEN.pgm
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/palette.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 350;
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+};
+
+uint32_t Be32(const std::string& d, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+    return v;
+}
+
+int LowBit(uint32_t mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+std::optional<Shot> ReadXwd(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 100) return std::nullopt;
+    const uint32_t headerSize = Be32(d, 0), format = Be32(d, 8), width = Be32(d, 16),
+                   height = Be32(d, 20), byteOrder = Be32(d, 28), bitsPerPixel = Be32(d, 44),
+                   bytesPerLine = Be32(d, 48), red = Be32(d, 56), green = Be32(d, 60),
+                   blue = Be32(d, 64), colours = Be32(d, 76);
+    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width > 16384 ||
+        height > 16384) {
+        return std::nullopt;
+    }
+    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
+    if (d.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
+    Shot s;
+    s.width = static_cast<int>(width);
+    s.height = static_cast<int>(height);
+    s.pixels.resize(static_cast<size_t>(width) * height);
+    const size_t bytes = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = start + static_cast<size_t>(y) * bytesPerLine + x * bytes;
+            uint32_t p = 0;
+            for (size_t b = 0; b < bytes; ++b) {
+                const uint32_t v = static_cast<unsigned char>(d[at + b]);
+                p |= byteOrder == 0 ? v << (8 * b) : v << (8 * (bytes - 1 - b));
+            }
+            s.pixels[static_cast<size_t>(y) * width + x] = (((p & red) >> LowBit(red)) << 16) |
+                                                           (((p & green) >> LowBit(green)) << 8) |
+                                                           ((p & blue) >> LowBit(blue));
+        }
+    }
+    return s;
+}
+
+// A plain PGM (P2) of 640x350 colour indices, as kovra-run --shot writes it.
+std::optional<std::vector<uint8_t>> ReadPgm(const std::string& path) {
+    std::ifstream in(path);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    if (!(in >> magic >> w >> h >> max) || magic != "P2" || w != kWidth || h != kHeight) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> screen(static_cast<size_t>(kWidth) * kHeight);
+    for (uint8_t& c : screen) {
+        int v = -1;
+        if (!(in >> v) || v < 0 || v > 15) return std::nullopt;
+        c = static_cast<uint8_t>(v);
+    }
+    return screen;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int s = 0; s < 24; s += 8) {
+        const int d = static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255);
+        if (d > 4 || d < -4) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kovra-shot-check SHOT.xwd SCREEN.pgm\n");
+        return 2;
+    }
+    const auto shot = ReadXwd(argv[1]);
+    const auto screen = ReadPgm(argv[2]);
+    if (!shot || !screen) {
+        std::fprintf(stderr, "kovra-shot-check: cannot read %s\n", !shot ? argv[1] : argv[2]);
+        return 2;
+    }
+    // The largest 4:3 rectangle, centred.
+    int rx = 0, ry = 0, rw = shot->width, rh = shot->height;
+    if (rw * 3 > rh * 4) {
+        rw = (rh * 4 + 1) / 3;
+        rx = (shot->width - rw) / 2;
+    } else {
+        rh = (rw * 3 + 2) / 4;
+        ry = (shot->height - rh) / 2;
+    }
+    const int reach = rw == kWidth ? 0 : 1;  // the neighbours the linear scaling mixes in
+    std::array<int, 16> checked{}, matched{};
+    int all = 0, good = 0;
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            const uint8_t c = (*screen)[static_cast<size_t>(y) * kWidth + x];
+            bool interior = true;
+            for (int dy = -1; dy <= 1 && interior; ++dy) {
+                for (int dx = -reach; dx <= reach && interior; ++dx) {
+                    interior = (*screen)[static_cast<size_t>(y + dy) * kWidth + x + dx] == c;
+                }
+            }
+            if (!interior) continue;
+            const int wx = rx + static_cast<int>((x + 0.5) * rw / kWidth);
+            const int wy = ry + static_cast<int>((y + 0.5) * rh / kHeight);
+            ++all;
+            ++checked[c];
+            if (Near(shot->pixels[static_cast<size_t>(wy) * shot->width + wx], kPalette[c])) {
+                ++good;
+                ++matched[c];
+            }
+        }
+    }
+    bool ok = all > 0 && good >= all * 0.99;
+    std::ostringstream out;
+    out << shot->width << "x" << shot->height << " window: " << good << " of " << all
+        << " screen pixels shown in their colour; by colour:";
+    for (int c = 0; c < 16; ++c) {
+        if (checked[c] == 0) continue;
+        out << ' ' << c << ':' << matched[c] << '/' << checked[c];
+        if (checked[c] >= 50 && matched[c] < checked[c] * 0.95) ok = false;
+    }
+    std::printf("%s\n", out.str().c_str());
+    return ok ? 0 : 1;
+}
