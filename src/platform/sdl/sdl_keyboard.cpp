@@ -151,6 +151,18 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
         // A digit when the desktop types one (NumLock on, or Shift inverting it, as on the PC);
         // otherwise the navigation key on the same cap. The desktop's text decides, so that its
         // own NumLock state counts and one press never gives both.
+#ifdef _WIN32
+        // Windows keeps Alt with the keypad's digits for typing a character by its code, and
+        // types nothing for them: the digit NumLock (or Shift) puts on the cap is given here, as
+        // the other desktops' text gives it.
+        if (mods.alt && !mods.altGr && ((mod & KMOD_NUM) != 0) != mods.shift) {
+            const int digit = static_cast<int>(pc) - static_cast<int>(PcKey::kKeypad0);
+            r.handled = true;
+            r.keystroke = Keystroke::Char(
+                pc == PcKey::kKeypadPeriod ? '.' : static_cast<uint8_t>('0' + digit));
+            return r;
+        }
+#endif
         PcModifiers numLockOff = mods;
         numLockOff.shift = false;
         numLockOff.numLock = false;

@@ -2,7 +2,9 @@
 // PGM of colour indices: the picture is the largest 4:3 rectangle centred in the window, and every
 // screen pixel whose neighbours share its colour must show that colour (within a few levels) at
 // the middle of the place it is scaled to. Prints the agreement; exit status 0 when it holds for
-// 99 % of those pixels and 95 % of each colour's, 1 when not, 2 for unreadable files.
+// 99 % of those pixels and 95 % of each colour's, and (so that a blank window cannot pass) every
+// colour the screen shows in 200 pixels or more was checked in 50 places at least; 1 when not, 2
+// for unreadable files.
 //
 //   kovra-shot-check SHOT.xwd SCREEN.pgm
 #include <array>
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         ry = (shot->height - rh) / 2;
     }
     const int reach = rw == kWidth ? 0 : 1;  // the neighbours the linear scaling mixes in
-    std::array<int, 16> checked{}, matched{};
+    std::array<int, 16> shown{}, checked{}, matched{};
+    for (const uint8_t c : *screen) ++shown[c];
     int all = 0, good = 0;
     for (int y = 1; y < kHeight - 1; ++y) {
         for (int x = 1; x < kWidth - 1; ++x) {
@@ -153,9 +156,13 @@ int main(int argc, char** argv) {
     out << shot->width << "x" << shot->height << " window: " << good << " of " << all
         << " screen pixels shown in their colour; by colour:";
     for (int c = 0; c < 16; ++c) {
-        if (checked[c] == 0) continue;
+        if (shown[c] == 0) continue;
         out << ' ' << c << ':' << matched[c] << '/' << checked[c];
         if (checked[c] >= 50 && matched[c] < checked[c] * 0.95) ok = false;
+        if (shown[c] >= 200 && checked[c] < 50) {
+            out << " (too few to tell)";
+            ok = false;
+        }
     }
     std::printf("%s\n", out.str().c_str());
     return ok ? 0 : 1;
