@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     if (line.action == CommandLine::Action::Replay) {
         backend.SetTitle("Kovra - replay");
         return WatchReplay(line.replay, backend,
-                           [&backend] { backend.SetTitle("Kovra - replay (parted from its game)"); });
+                           [&backend] { backend.SetTitle("Kovra - replay, parted from its recording"); });
     }
     DesktopRecording recording(backend);
     InstallBackend(&recording.Recorder());

@@ -1,0 +1,428 @@
+// Every desktop game kept: a game played in the window by xdotool keys is found in the replay
+// folder, kovra-run plays it back to the same end and the same score screen the window showed,
+// and kovra --replay watches it; F12 saves the picture and changes nothing of the game; and the
+// bad cases: a replay folder that cannot be made, a damaged replay, one of another version and
+// one whose game parts from its recording.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/runner_files.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/palette.h"
+#include "platform/screenshot/screenshot.h"
+#include "sdl/x_session.h"
+
+namespace {
+
+const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
+const std::string kLeakRules = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                               KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp";
+
+#define REQUIRE_X_SESSION(x)                                                 \
+    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
+    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// How many of the picture's pixels the window shows in their colour: each pixel whose neighbours
+// share its colour, at the middle of the place it scales to in the 4:3 picture that fills the
+// window. Returns the share matched, 0..1.
+double ShownShare(const Capture& shot, const Image& pic) {
+    int w = shot.width, h = shot.height, x0 = 0, y0 = 0;
+    if (w * 3 > h * 4) {
+        w = (h * 4 + 1) / 3;
+        x0 = (shot.width - w) / 2;
+    } else {
+        h = (w * 3 + 2) / 4;
+        y0 = (shot.height - h) / 2;
+    }
+    int checked = 0, matched = 0;
+    for (int y = 1; y + 1 < pic.height; ++y) {
+        for (int x = 1; x + 1 < pic.width; ++x) {
+            const int c = pic.at(x, y);
+            bool flat = true;
+            for (int d = -1; d <= 1 && flat; ++d)
+                for (int e = -1; e <= 1; ++e) flat = flat && pic.at(x + e, y + d) == c;
+            if (!flat) continue;
+            ++checked;
+            const uint32_t got = shot.At(x0 + static_cast<int>((x + 0.5) * w / pic.width),
+                                         y0 + static_cast<int>((y + 0.5) * h / pic.height));
+            bool near = true;
+            for (int s = 0; s < 24; s += 8) {
+                const int diff = static_cast<int>((got >> s) & 255) -
+                                 static_cast<int>((kPalette[c] >> s) & 255);
+                near = near && diff >= -4 && diff <= 4;
+            }
+            matched += near;
+        }
+    }
+    return checked == 0 ? 0 : static_cast<double>(matched) / checked;
+}
+
+// The screenshot the F12 key saved, checked against the screen it should show: 1280x960, the
+// palette's sixteen colours, each screen pixel enlarged without smoothing.
+void ExpectScreenshotOf(const std::string& png, const Image& screen) {
+    Image shot;
+    ASSERT_TRUE(ReadPng(png, shot)) << png;
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 960);
+    ASSERT_EQ(shot.palette.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(shot.palette[i], kPalette[i]) << i;
+    int wrong = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            wrong += shot.at(x, y) != screen.at(x / 2, ScreenshotSourceRow(y));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+struct Folders {
+    std::string data, pictures;
+    std::vector<std::string> Env(const XSession& x) const {
+        return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data,
+                "XDG_PICTURES_DIR=" + pictures, kLeakRules};
+    }
+};
+
+}  // namespace
+
+TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheWindow) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const Folders folders{scratch / "data", scratch / "pictures"};
+    const std::string log = scratch / "kovra.log";
+    Child game = Spawn({kKovra}, folders.Env(x), log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    const std::string w = std::to_string(window);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
+    Pause(500);
+    ASSERT_EQ(x.Run("xdotool key n"), 0);
+    Pause(1500);  // the cockpit, the calibration and the first frames
+    // Kills with the hidden key, warps, the laser, and F12 in the middle of it all.
+    for (const char* k : {"k", "Left", "Left", "space", "F12", "2", "k", "Right", "5", "r",
+                          "Prior", "3", "k", "space"}) {
+        ASSERT_EQ(x.Run(std::string("xdotool key ") + k), 0) << k;
+        Pause(350);
+    }
+    ASSERT_EQ(x.Run("xdotool key q"), 0);
+    Pause(1500);
+    // The score screen as the window shows it, and as F12 saves it.
+    const std::optional<Capture> scoreShot = x.Shot(window);
+    ASSERT_TRUE(scoreShot.has_value());
+    ASSERT_EQ(x.Run("xdotool key F12"), 0);
+    Pause(500);
+    ASSERT_EQ(x.Run("xdotool key x"), 0);
+    ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
+
+    // One replay, named by the date, the time and the score.
+    const std::string replays = folders.data + "/kovra/replays";
+    const std::vector<std::string> kept = FilesIn(replays);
+    ASSERT_EQ(kept.size(), 1u);
+    std::smatch m;
+    const std::regex name(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_score_(-?\d+)\.keys)");
+    ASSERT_TRUE(std::regex_match(kept[0], m, name)) << kept[0];
+    const int score = std::stoi(m[1]);
+    const std::string replay = replays + "/" + kept[0];
+    const std::string text = ReadFile(replay);
+    EXPECT_EQ(text.rfind("# replay of kovra ", 0), 0u) << text;
+    // The warps and kills of play, each in its frame.
+    for (const char* key : {":k\n", ":2\n", ":5\n", ":Left\n", ":Space\n"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
+    }
+    std::smatch end;
+    ASSERT_TRUE(std::regex_search(text, end, std::regex(R"(# play ended after frame (\d+))")));
+    const int frames = std::stoi(end[1]);
+
+    // kovra-run plays it to the same end, the same number of frames, the same score screen; the
+    // screen F12 took in play left no trace in the game.
+    const RunResult run = RunKovraRun(scratch, "--keys '" + replay + "' --shot 'exit:" +
+                                                   (scratch / "score.pgm") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "the replay parts from its game";
+    EXPECT_NE(run.out.find("\"frames\":" + std::to_string(frames) + ","), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"score\":" + std::to_string(score) + ","), std::string::npos)
+        << run.out;
+    EXPECT_GT(frames, 20);
+    std::smatch kills;
+    ASSERT_TRUE(std::regex_search(run.out, kills, std::regex(R"("killCount":(\d+))")));
+    EXPECT_GE(std::stoi(kills[1]), 2) << run.out;
+    Image screen;
+    int maxValue = 0;
+    ASSERT_TRUE(ReadPgm(scratch / "score.pgm", screen, maxValue));
+    EXPECT_GE(ShownShare(*scoreShot, screen), 0.99);
+
+    // The two screenshots: one in play, one of the score screen, which equals kovra-run's.
+    const std::vector<std::string> pictures = FilesIn(folders.pictures + "/Kovra");
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const std::string& p : pictures) {
+        EXPECT_TRUE(std::regex_match(p, std::regex(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.png)")))
+            << p;
+    }
+    ExpectScreenshotOf(folders.pictures + "/Kovra/" + pictures.back(), screen);
+
+    // Watched in the window: titled as a replay, played to its end at the game's pace.
+    Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), scratch / "watch.log");
+    EXPECT_NE(x.FindWindow("Kovra - replay", 10), 0u) << ReadFile(scratch / "watch.log");
+    EXPECT_EQ(watch.Wait(60.0), 0) << ReadFile(scratch / "watch.log");
+    EXPECT_EQ(ReadFile(scratch / "watch.log"), "");
+    EXPECT_EQ(FilesIn(replays).size(), 1u) << "watching a replay keeps no replay of its own";
+}
+
+namespace {
+
+struct Ran {
+    int status;
+    std::string err;
+};
+
+// kovra with these arguments and no display: what it says and its status.
+Ran RunWithoutDisplay(const Scratch& scratch, const std::string& args) {
+    const std::string err = scratch / "err.txt";
+    const int status = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
+                                  (scratch / "data") + "' " + kKovra + " " + args +
+                                  " >/dev/null 2>'" + err + "' </dev/null");
+    return Ran{status, ReadFile(err)};
+}
+
+// A replay of a short game written by hand: two keystrokes outside play, the calibration's and
+// the sector's clock readings, Q in frame 5, the score screen's keystroke.
+std::string HandReplay(const std::string& version, const std::string& frame5) {
+    return "# replay of kovra " + version +
+           "\nx\nn\nclock:10:00:00.00 clock:10:00:00.00 clock:10:00:00.00\n@5:q\n" + frame5 +
+           "\nx\n# end of the replay\n";
+}
+
+}  // namespace
+
+TEST(KovraReplayFile, ADamagedReplayOrOneOfAnotherVersionIsRefusedWithOneLine) {
+    Scratch scratch;
+    const std::string good = HandReplay(KOVRA_TEST_VERSION, "");
+    struct Case {
+        const char* what;
+        std::string text;  // empty: no file at all
+        std::string says;
+    } cases[] = {
+        {"another version", HandReplay("0.0.1", ""),
+         "was recorded by kovra 0.0.1; this is kovra " KOVRA_TEST_VERSION
+         ", which cannot replay it exactly"},
+        {"cut short", good.substr(0, good.size() - 10), "is damaged: it ends before its last line"},
+        {"a damaged token", HandReplay(KOVRA_TEST_VERSION, "check:frame:5:12zz"),
+         "is damaged: line 6: malformed 'check:frame:5:12zz'"},
+        {"a damaged clock", HandReplay(KOVRA_TEST_VERSION, "clock:25:00:00.00"),
+         "is damaged: line 6: malformed 'clock:25:00:00.00'"},
+        {"not a replay", "x n @5:q x\n", "is not a replay: its first line is not '# replay of kovra VERSION'"},
+        {"a NUL byte",
+         good.substr(0, good.find("\nn\n") + 1) + std::string(1, '\0') +
+             good.substr(good.find("\nn\n") + 1),
+         "is damaged: line 3: a NUL byte"},
+        {"no file", "", "cannot read the replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = scratch / "r.keys";
+        std::filesystem::remove(path);
+        if (!c.text.empty()) scratch.Write("r.keys", c.text);
+        const Ran r = RunWithoutDisplay(scratch, "--replay '" + path + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("kovra: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "data")) << "a refused replay keeps nothing";
+}
+
+TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStopsAReplay) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const Folders folders{scratch / "data", scratch / "pictures"};
+    // The picture at the end of frame 5 is not the one the "recording" names.
+    const std::string parting = scratch.Write(
+        "parting.keys", HandReplay(KOVRA_TEST_VERSION, "check:frame:5:0123456789abcdef"));
+    Child watch = Spawn({kKovra, "--replay", parting}, folders.Env(x), scratch / "parting.log");
+    EXPECT_NE(x.FindWindow("Kovra - replay, parted from its recording", 20), 0u)
+        << ReadFile(scratch / "parting.log");
+    EXPECT_EQ(watch.Wait(30.0), 3);
+    EXPECT_EQ(ReadFile(scratch / "parting.log"),
+              "kovra: the replay parts from the recording in frame 5 of play: the picture is not "
+              "the recorded one\n");
+
+    // Esc stops a replay at once; other keys do nothing to it.
+    const std::string good = scratch.Write("good.keys", HandReplay(KOVRA_TEST_VERSION, ""));
+    Child stopped = Spawn({kKovra, "--replay", good}, folders.Env(x), scratch / "esc.log");
+    const unsigned long window = x.FindWindow("Kovra - replay", 10);
+    ASSERT_NE(window, 0u) << ReadFile(scratch / "esc.log");
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key q key 6"), 0);
+    Pause(300);
+    EXPECT_TRUE(stopped.Running());
+    ASSERT_EQ(x.Run("xdotool key Escape"), 0);
+    EXPECT_EQ(stopped.Wait(3.0), 0) << ReadFile(scratch / "esc.log");
+    EXPECT_EQ(ReadFile(scratch / "esc.log"), "");
+    EXPECT_FALSE(std::filesystem::exists(folders.data)) << "watching keeps no replay";
+}
+
+TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlaysOn) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    // A file where the folders should be: not even root can make a folder inside it.
+    const std::string blocker = scratch.Write("blocker", "a file\n");
+    const Folders folders{blocker + "/data", blocker + "/pictures"};
+    const std::string log = scratch / "kovra.log";
+    Child game = Spawn({kKovra}, folders.Env(x), log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+    Pause(300);
+    ASSERT_EQ(x.Run("xdotool key n"), 0);
+    Pause(1500);
+    ASSERT_EQ(x.Run("xdotool key F12"), 0);
+    Pause(300);
+    ASSERT_EQ(x.Run("xdotool key q"), 0);
+    Pause(1000);
+    ASSERT_EQ(x.Run("xdotool key x"), 0);
+    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log),
+              "kovra: games are not kept as replays: cannot write the folder '" + blocker +
+                  "/data/kovra/replays': Not a directory\n"
+                  "kovra: the screenshot could not be saved: cannot write the folder '" +
+                  blocker + "/pictures/Kovra': Not a directory\n");
+}
+
+// A game cut short, by the window's close button or by a signal, is kept as far as it went, and
+// plays back to the point where it was cut.
+TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "window closed");
+        Scratch scratch;
+        const Folders folders{scratch / "data", scratch / "pictures"};
+        const std::string log = scratch / "kovra.log";
+        Child game = Spawn({kKovra}, folders.Env(x), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+        Pause(300);
+        ASSERT_EQ(x.Run("xdotool key n"), 0);
+        Pause(1500);
+        ASSERT_EQ(x.Run("xdotool key k"), 0);
+        Pause(3000);  // some twenty frames of play after the kill
+        if (bySignal) {
+            ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+            EXPECT_EQ(game.Wait(10.0), 128 + SIGTERM);
+        } else {
+            ASSERT_TRUE(x.RequestClose(window));
+            EXPECT_EQ(game.Wait(10.0), 0);
+        }
+        EXPECT_EQ(ReadFile(log), "");
+        const std::string replays = folders.data + "/kovra/replays";
+        const std::vector<std::string> kept = FilesIn(replays);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(std::regex_match(
+            kept[0], std::regex(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_unfinished\.keys)")))
+            << kept[0];
+        const std::string replay = replays + "/" + kept[0];
+        const std::string text = ReadFile(replay);
+        EXPECT_NE(text.find(":k\n"), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - 20), "# end of the replay\n") << text;
+
+        // Headless, it plays on past the cut (no more keys came) and parts from nothing.
+        const RunResult run = RunKovraRun(scratch, "--keys '" + replay + "' --max-frames 200");
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err.find("parts from"), std::string::npos) << run.err;
+        // In the window, it stops where the recording stops and says so.
+        Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), scratch / "w.log");
+        EXPECT_EQ(watch.Wait(30.0), 0);
+        EXPECT_TRUE(std::regex_match(
+            ReadFile(scratch / "w.log"),
+            std::regex("kovra: the recording ends here, after frame \\d+ of play: it was stopped "
+                       "before the game ended\n")))
+            << ReadFile(scratch / "w.log");
+    }
+}
+
+// Each of the 350 rows becomes two or three rows of the 960, in order, as nearest-neighbour
+// enlargement by the rows' centres gives them; no row is lost or shown twice apart.
+TEST(Screenshot, RowsAreEnlargedWithoutSmoothingAndTheFolderIsThePicturesFolder) {
+    std::vector<int> height(kScreenHeight, 0);
+    int last = 0;
+    for (int y = 0; y < kScreenshotHeight; ++y) {
+        const int row = ScreenshotSourceRow(y);
+        ASSERT_GE(row, last);
+        ASSERT_LE(row, last + 1);
+        ASSERT_LT(row, kScreenHeight);
+        ++height[row];
+        last = row;
+        // The row whose band holds the middle of output row y.
+        EXPECT_LE(row * 960, (2 * y + 1) * 350 / 2) << y;
+        EXPECT_GT((row + 1) * 960, (2 * y + 1) * 350 / 2) << y;
+    }
+    EXPECT_EQ(ScreenshotSourceRow(0), 0);
+    EXPECT_EQ(ScreenshotSourceRow(kScreenshotHeight - 1), kScreenHeight - 1);
+    for (int r = 0; r < kScreenHeight; ++r) {
+        EXPECT_TRUE(height[r] == 2 || height[r] == 3) << r << ": " << height[r];
+    }
+
+    // The folder: XDG_PICTURES_DIR, else the one user-dirs.dirs names, else ~/Pictures.
+    Scratch scratch;
+    std::filesystem::create_directories(scratch / "config");
+    scratch.Write("config/user-dirs.dirs",
+                  "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    struct Case {
+        const char* pictures;
+        const char* config;
+        std::string folder;
+    } cases[] = {
+        {"/p/pics", nullptr, "/p/pics/Kovra"},
+        {nullptr, "config", "/home/p/Bilder/Kovra"},
+        {nullptr, "none", "/home/p/Pictures/Kovra"},
+        {"relative", "none", "/home/p/Pictures/Kovra"},
+    };
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto pictures = saved("XDG_PICTURES_DIR"), config = saved("XDG_CONFIG_HOME"),
+               home = saved("HOME");
+    setenv("HOME", "/home/p", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        c.pictures ? setenv("XDG_PICTURES_DIR", c.pictures, 1) : unsetenv("XDG_PICTURES_DIR");
+        c.config ? setenv("XDG_CONFIG_HOME", (scratch / c.config).c_str(), 1)
+                 : unsetenv("XDG_CONFIG_HOME");
+        std::string why;
+        EXPECT_EQ(ScreenshotFolder(why), c.folder);
+    }
+    for (const auto& [name, value] : {std::pair{"XDG_PICTURES_DIR", pictures},
+                                      std::pair{"XDG_CONFIG_HOME", config}, std::pair{"HOME", home}}) {
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+}
