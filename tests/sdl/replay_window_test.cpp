@@ -332,8 +332,9 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         Pause(300);
         ASSERT_EQ(x.Run("xdotool key n"), 0);
         Pause(1500);
-        ASSERT_EQ(x.Run("xdotool key k"), 0);
-        Pause(3000);  // some twenty frames of play after the kill
+        // Climbing away from the triad, which cannot then end the game whatever the pace.
+        ASSERT_EQ(x.Run("xdotool key a key a key a"), 0);
+        Pause(1500);
         if (bySignal) {
             ASSERT_EQ(kill(game.pid, SIGTERM), 0);
             EXPECT_EQ(game.Wait(10.0), 128 + SIGTERM);
@@ -350,7 +351,7 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
             << kept[0];
         const std::string replay = replays + "/" + kept[0];
         const std::string text = ReadFile(replay);
-        EXPECT_NE(text.find(":k\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(":a\n"), std::string::npos) << text;
         EXPECT_EQ(text.substr(text.size() - 20), "# end of the replay\n") << text;
 
         // Headless, it plays on past the cut (no more keys came) and parts from nothing.
