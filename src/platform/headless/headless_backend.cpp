@@ -15,8 +15,7 @@ void HeadlessBackend::TypeKeys(uint8_t code, bool extended, uint64_t copies) {
         return;  // 0 only ever leads an extended key
     }
     pendingBytes_ += copies * (extended ? 2 : 1);
-    if (!keys_.empty() && keys_.back().code == code &&
-        keys_.back().extended == extended) {
+    if (!keys_.empty() && keys_.back().code == code && keys_.back().extended == extended) {
         keys_.back().count += copies;
         return;
     }

@@ -241,8 +241,8 @@ bool KeyScriptReader::Next(ScriptKey& key, std::string& error) {
     while ((c = Peek()) > 0 && !IsBlank(static_cast<char>(c)) && c != '#') {
         if (token.size() == kMaxTokenBytes) {
             token.push_back(static_cast<char>(c));
-            error = Where() + "no key is written with more than " +
-                    std::to_string(kMaxTokenBytes) + " bytes: " + QuotedForMessage(token);
+            error = Where() + "no key is written with more than " + std::to_string(kMaxTokenBytes) +
+                    " bytes: " + QuotedForMessage(token);
             return false;
         }
         token.push_back(static_cast<char>(c));
