@@ -11,6 +11,14 @@
 
 namespace {
 
+// A limit on memory, so that a runner that reads without bounds fails rather than takes the
+// machine's memory (not under the address sanitizer, whose shadow memory needs the space).
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kMemoryLimit;
+#else
+const std::string kMemoryLimit = "ulimit -v 2000000; ";
+#endif
+
 TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
     Scratch s;
     const std::string keysText = "x n @5:q x\n";
@@ -83,9 +91,7 @@ TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        // A limit on memory, so that a runner that reads without bounds fails rather than
-        // takes the machine's memory.
-        const RunResult r = RunKovraRun(s, outs + c.args, "ulimit -v 2000000; ");
+        const RunResult r = RunKovraRun(s, outs + c.args, kMemoryLimit);
         EXPECT_EQ(r.status, 2);
         const auto lines = Lines(r.err);
         EXPECT_EQ(lines.size(), 2u) << r.err.substr(0, 300);
