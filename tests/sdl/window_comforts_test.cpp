@@ -25,6 +25,7 @@
 #include "sdl/window_manager.h"
 #include "sdl/x_session.h"
 #include "shell/shell.h"
+#include "support/test_support.h"
 #include "world/game_state.h"
 #include "world/world.h"
 
@@ -346,7 +347,12 @@ TEST(DesktopWindow, LeavingFullScreenGivesBackTheSizeAndTheMaximisedStateOfBefor
     Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath("openbox.log"));
     SleepMs(500);
     Child game = Spawn({std::string(KOVRA_BINARY_DIR) + "/kovra"},
-                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy"}, TempPath("fs.log"));
+                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                        // For the sanitizer build: what system libraries keep until exit is not
+                        // the program's leak.
+                        std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                            KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp"},
+                       TempPath("fs.log"));
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u);
     const std::string w = std::to_string(window);

@@ -2,6 +2,7 @@
 // colours, place and proportions as xwd takes them, keys typed with xdotool, and the ways the
 // program ends.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -230,11 +231,20 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
     ASSERT_EQ(x.Run("xdotool key n"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(x.Run("xdotool key q"), 0);
+    // A key typed before the score screen is up goes with its flush: type until one ends the
+    // program (a slow build may reach the score screen late).
     int status = -1;
     for (int attempt = 0; attempt < 10 && status == -1; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         ASSERT_EQ(x.Run("xdotool key x"), 0);
-        status = game.Wait(1.0);
+        for (int look = 0; look < 10 && status == -1; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            int raw = 0;
+            if (waitpid(game.pid, &raw, WNOHANG) == game.pid) {
+                game.pid = -1;
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            }
+        }
     }
     EXPECT_EQ(status, 0) << ReadFile(log);
 }

@@ -213,13 +213,6 @@ async function pauseAndHints(browser, url) {
     await page.waitForTimeout(300);
     const shown = await page.evaluate(() => window.kovraPage.shown);
     assert.ok(shown >= 7, `${shown} pictures shown by the title`);
-    // Pause on the title too: the next key ends it and is not the title's.
-    await press(page, "Pause");
-    await waitForHint(/^paused: press a key$/, "paused on the title");
-    await press(page, "x");
-    await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 });
-    assert.equal(await page.evaluate(() => window.kovraPage.phase), "title",
-      "the key that ended the pause left the title");
     await press(page, "x");
     await waitForHint(/Press Y for the briefing/, "the briefing question");
     await press(page, "y");
@@ -300,6 +293,25 @@ async function pauseAndHints(browser, url) {
   } finally {
     await context.close();
   }
+
+  // Pause works on the title too (in a game of its own: the pause moves the clock the game seeds
+  // its ships from): the next key ends it and is not the title's.
+  const titlePage = await browser.newPage();
+  await titlePage.goto(url);
+  await titlePage.waitForFunction(() => window.kovraPage.phase === "title", null,
+    { timeout: 20000 });
+  await titlePage.click("#screen");
+  await press(titlePage, "Pause");
+  await titlePage.waitForFunction(() => window.kovraPage.paused === true, null, { timeout: 5000 });
+  assert.equal(await titlePage.textContent("#status"), "paused: press a key");
+  await press(titlePage, "x");
+  await titlePage.waitForFunction(() => window.kovraPage.paused === false, null,
+    { timeout: 5000 });
+  await titlePage.waitForTimeout(500);
+  assert.equal(await titlePage.evaluate(() => window.kovraPage.phase), "title",
+    "the key that ended the pause left the title");
+  assert.match(await titlePage.textContent("#status"), /^Press any key to start/);
+  await titlePage.close();
 
   // A device with a touch screen and no keyboard is told Kovra needs one.
   const phone = await browser.newContext({ viewport: { width: 400, height: 700 }, hasTouch: true,
