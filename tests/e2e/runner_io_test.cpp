@@ -78,6 +78,11 @@ TEST(RunnerOutputs, EveryKindOfOutputWorksAndEveryLostWriteEndsWithStatus4) {
              ExpectFiveFrames(ReadFile(s / "t.copy"));
              EXPECT_EQ(ReadFile(s / "s.copy").rfind("P2\n640 350\n15\n", 0), 0u);
          }},
+        // A shot whose moment never came writes nothing, and a file of its name stays.
+        {"shot not taken over an old file", "echo old >" + (s / "f.pgm") + ";",
+         "--keys " + kQuit + " --shot frame:100:" + (s / "f.pgm"), ">" + out, 0,
+         "kovra-run: shot 'frame:100:" + (s / "f.pgm") + "' not taken: its moment did not come",
+         [&] { EXPECT_EQ(ReadFile(s / "f.pgm"), "old\n"); }},
         // Standard output lost: full, or closed.
         {"outcome to a full device", "", "--keys " + kQuit, ">/dev/full", 4,
          "kovra-run: cannot write standard output: No space left on device", nullptr},

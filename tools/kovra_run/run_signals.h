@@ -1,5 +1,5 @@
 // Signals during a run. SIGINT, SIGTERM and SIGHUP ask the run to stop at its next frame mark,
-// key wait or tone, so that it closes its outputs whole; a second one ends the process at once.
+// key wait or shot, so that it closes its outputs whole; a second one ends the process at once.
 // SIGPIPE is ignored while the run lasts: a closed pipe is then a write that fails.
 #pragma once
 
