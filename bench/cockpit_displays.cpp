@@ -5,6 +5,7 @@
 
 #include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
+#include "play/play.h"
 #include "world/game_state.h"
 #include "world/world.h"
 
@@ -43,11 +44,11 @@ void SetUpGateWithCraft() {
     InitThrustIndicators();
 }
 
+// The display steps of a frame and the kill accounting after them, from the play loop's own list.
 void DisplaySteps() {
-    DrawShortRangeScan();
-    DrawLongRangeScan();
-    DrawThrustIndicators();
-    AccountKills();
+    for (const FrameStep& step : FrameSteps()) {
+        if (step.kind == FrameStepKind::kDisplay || step.run == AccountKills) step.run();
+    }
 }
 
 void BM_DisplayStepsAllCraftMoving(benchmark::State& state) {

@@ -1,9 +1,10 @@
-// The flight and combat steps of one frame, with a full sector around the freighter at the gate,
+// The flight and combat steps of one frame (the play loop's own, in its order), with a full sector around the freighter at the gate,
 // the laser firing and thrust burning: their share of the frame must stay small.
 #include <benchmark/benchmark.h>
 
 #include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
+#include "play/play.h"
 #include "sim/sim.h"
 #include "world/game_state.h"
 
@@ -48,17 +49,13 @@ void SetUpBusySector() {
 void BM_SimStepsOfOneFrame(benchmark::State& state) {
     SetUpBusySector();
     for (auto _ : state) {
-        ScanGeometry();
-        UpdateCrosshair();
-        ApplyEnemyFire();
-        UpdateShipSystems();
-        CheckShipSystems();
-        MoveFreighter();
-        MoveShipsAndTanker();
-        ApplyLaserFire();
-        UpdateTankerHeat();
+        for (const FrameStep& step : FrameSteps()) {
+            if (step.kind == FrameStepKind::kFlight) step.run();
+        }
         benchmark::DoNotOptimize(game.hullTemp);
     }
+    // The sector stays full: no ship burst and was taken away.
+    if (game.killCount != 0) state.SkipWithError("ships were destroyed");
 }
 BENCHMARK(BM_SimStepsOfOneFrame);
 
