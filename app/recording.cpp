@@ -9,17 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "game_score.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
-#include "world/game_state.h"
 
 namespace {
-
-// The score the score screen shows.
-int Score() {
-    return 20 * game.killCount - (game.playerKilled ? 200 : (game.gameWon ? 0 : 300));
-}
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -130,7 +125,7 @@ DesktopRecording::DesktopRecording(Backend& inner)
         std::snprintf(impl_->folder, sizeof impl_->folder, "%s", folder.c_str());
     }
     Impl* s = impl_.get();
-    s->recorder.onPlayEnds = [s] { s->Name(Score()); };
+    s->recorder.onPlayEnds = [s] { s->Name(GameScore()); };
     active = s;
     static bool atExitSet = false;
     if (!atExitSet) {

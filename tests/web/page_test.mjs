@@ -10,8 +10,9 @@
 // title.pgm, question.pgm, score.pgm (a quit without kills) and frames/N.pgm, the end of each of
 // the first frames of play without keys.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
@@ -25,6 +26,7 @@ const { values: opts } = parseArgs({
     refs: { type: "string" },
     chromium: { type: "string" },
     start: { type: "string" },
+    runner: { type: "string" },
   },
 });
 for (const name of ["page", "modules", "refs", "start"]) {
@@ -324,6 +326,120 @@ async function pauseAndHints(browser, url) {
   await phone.close();
 }
 
+// ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
+// A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
+// screen. The replay the page offers on the score screen, and the whole one once the game has
+// ended, both reproduce it headless with kovra-run: the same frames, the same score, and the
+// score screen the page showed, pixel for pixel. F12 downloads the picture as a 1280x960 PNG in
+// the palette's colours, and the game never sees it (the replay has no trace of it).
+async function keepingAGame(browser, url) {
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-keeping-"));
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
+    acceptDownloads: true });
+  const page = await context.newPage();
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    await page.click("#screen");
+    const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
+      { timeout: 15000 });
+    await phase("title");
+    await press(page, "x");
+    await phase("question");
+    await press(page, "n");
+    await phase("play");
+    assert.equal(await page.locator("#save-replay").count(), 0, "a replay offered before its end");
+    let downloads = 0;
+    const download = async (act) => {
+      const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), act()]);
+      const file = join(dir, `${++downloads}-${d.suggestedFilename()}`);
+      await d.saveAs(file);
+      return { name: d.suggestedFilename(), file };
+    };
+    const inPlay = await download(() => press(page, "F12"));
+    for (const key of ["k", "ArrowLeft", " ", "2", "k", "ArrowRight", "5", "k"]) {
+      await press(page, key);
+      await page.waitForTimeout(400);
+    }
+    await press(page, "q");
+    await phase("score");
+    const scoreScreen = await screen(page);
+    const onScore = await download(() => press(page, "F12"));
+    await page.waitForSelector("#save-replay", { timeout: 5000 });
+    assert.equal(await page.textContent("#save-replay"), "Save the replay of this game");
+    const early = await download(() => page.click("#save-replay"));
+    await page.click("#screen");
+    await press(page, "Enter");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+      { timeout: 10000 });
+    const whole = await download(() => page.click("#save-replay"));
+
+    // Both replays reproduce the page's game.
+    for (const replay of [early, whole]) {
+      const m = /^kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_score_(-?\d+)\.keys$/.exec(replay.name);
+      assert.ok(m, `replay named ${replay.name}`);
+      const text = readFileSync(replay.file, "utf8");
+      assert.match(text, /^# replay of kovra \S+\n/);
+      assert.match(text, /:k\n[^]*:2\n[^]*:5\n/, "the kills and warps are in the replay");
+      assert.equal(/not pressed yet/.test(text), replay === early, "the stand-in closing key");
+      const frames = Number(/# play ended after frame (\d+)/.exec(text)[1]);
+      const shot = join(dir, "score.pgm");
+      const run = spawnSync(opts.runner, ["--keys", replay.file, "--shot", `exit:${shot}`],
+        { encoding: "utf8" });
+      assert.equal(run.status, 0, run.stderr);
+      assert.equal(run.stderr, "", "the replay parts from the page's game");
+      const outcome = JSON.parse(run.stdout);
+      assert.equal(outcome.frames, frames);
+      assert.equal(outcome.score, Number(m[1]));
+      assert.ok(outcome.killCount >= 2, `kills ${outcome.killCount}`);
+      const d = differences(readPgm(shot), scoreScreen);
+      assert.equal(d.length, 0, `the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
+    }
+
+    // The screenshots: PNG, 1280x960, the palette's colours; the score screen's is that screen,
+    // each pixel enlarged without smoothing.
+    for (const png of [inPlay, onScore]) {
+      assert.match(png.name, /^kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png$/);
+      const bytes = readFileSync(png.file);
+      const image = await page.evaluate(async ({ data, palette }) => {
+        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(data),
+          (c) => c.charCodeAt(0))], { type: "image/png" }));
+        const c = document.createElement("canvas");
+        c.width = bitmap.width;
+        c.height = bitmap.height;
+        const g = c.getContext("2d");
+        g.drawImage(bitmap, 0, 0);
+        const px = g.getImageData(0, 0, c.width, c.height).data;
+        const index = new Map(palette.map((hex, i) => [parseInt(hex, 16), i]));
+        let text = "";
+        for (let i = 0; i < px.length; i += 4) {
+          const k = index.get((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+          text += k === undefined ? "z" : k.toString(16);
+        }
+        return { width: c.width, height: c.height, text };
+      }, { data: bytes.toString("base64"), palette: PALETTE });
+      assert.equal(image.width, 1280);
+      assert.equal(image.height, 960);
+      assert.ok(!image.text.includes("z"), "a colour that is none of the palette's");
+      if (png === onScore) {
+        let wrong = 0;
+        for (let y = 0; y < 960; y++) {
+          const row = Math.floor((2 * y + 1) * 350 / 1920);
+          for (let x = 0; x < 1280; x++) {
+            if (parseInt(image.text[y * 1280 + x], 16) !== scoreScreen[row * W + (x >> 1)]) wrong++;
+          }
+        }
+        assert.equal(wrong, 0, "the score screen's screenshot is not that screen enlarged");
+      }
+    }
+    console.log("keeping a game: the page's replays reproduce it; F12 saved two pictures");
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const refs = {
     title: readPgm(join(opts.refs, "title.pgm")),
@@ -554,6 +670,7 @@ async function main() {
     await old.close();
 
     await pauseAndHints(browser, url);
+    if (opts.runner) await keepingAGame(browser, url);
   } catch (e) {
     // What the page showed when it failed, for the one who reads the failure.
     const file = resolve(opts.refs, "..", "failure.png");

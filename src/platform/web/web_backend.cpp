@@ -198,6 +198,46 @@ EM_JS(void, kovra_page_phase, (const char* phase), {
 EM_JS(void, kovra_page_paused, (int paused), {
     if (Module.onPause) Module.onPause(!!paused);
 });
+// F12: the picture as a 1280x960 PNG, each pixel enlarged without smoothing (the row of output row
+// y is the one whose band holds its middle), in the palette's colours; the page downloads it.
+EM_JS(void, kovra_screen_save, (const uint8_t* pixels, const uint32_t* palette), {
+    const rgb = HEAPU32.subarray(palette >> 2, (palette >> 2) + 16);
+    const out = document.createElement("canvas");
+    out.width = 1280;
+    out.height = 960;
+    const ctx = out.getContext("2d");
+    if (!ctx) return;
+    const image = ctx.createImageData(1280, 960);
+    const d = image.data;
+    for (let y = 0; y < 960; y++) {
+        const row = Math.floor((2 * y + 1) * 350 / 1920);
+        for (let x = 0; x < 1280; x++) {
+            const c = rgb[HEAPU8[pixels + row * 640 + (x >> 1)] & 15];
+            const o = 4 * (y * 1280 + x);
+            d[o] = (c >> 16) & 255;
+            d[o + 1] = (c >> 8) & 255;
+            d[o + 2] = c & 255;
+            d[o + 3] = 255;
+        }
+    }
+    ctx.putImageData(image, 0, 0);
+    const two = (n) => String(n).padStart(2, "0");
+    const t = new Date();
+    const name = "kovra_" + t.getFullYear() + "-" + two(t.getMonth() + 1) + "-" + two(t.getDate()) +
+        "_" + two(t.getHours()) + "-" + two(t.getMinutes()) + "-" + two(t.getSeconds()) + ".png";
+    out.toBlob((blob) => {
+        if (!blob) return;
+        if (Module.onScreenshot) {
+            Module.onScreenshot(blob, name);
+            return;
+        }
+        const a = document.createElement("a");
+        a.href = URL.createObjectURL(blob);
+        a.download = name;
+        a.click();
+        setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    }, "image/png");
+});
 // clang-format on
 
 namespace {
@@ -238,6 +278,9 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     const WebKeyResult r = backend->Keyboard().Press(press, e->repeat != 0);
     if (r.fullscreenToggle && e->repeat == 0) {
         kovra_screen_toggle_fullscreen();
+    }
+    if (r.screenshot) {
+        backend->SaveScreenshot();
     }
     return r.preventDefault ? EM_TRUE : EM_FALSE;
 }
@@ -522,4 +565,8 @@ TimeOfDayValue WebBackend::TimeOfDay() {
         static_cast<uint32_t>(kovra_time_of_day(pause_.PausedMs(emscripten_get_now())));
     return TimeOfDayValue{static_cast<uint8_t>(t >> 24), static_cast<uint8_t>(t >> 16),
                           static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t)};
+}
+
+void WebBackend::SaveScreenshot() {
+    kovra_screen_save(ScreenPixels(), kPalette.data());
 }

@@ -35,6 +35,8 @@ class WebBackend : public Backend {
     void OnPictureToShow() override;
 
     WebKeyboard& Keyboard() { return keyboard_; }
+    // F12: the picture, enlarged to 1280x960, offered to the page as a PNG to download.
+    void SaveScreenshot();
     // The Pause key, and the keys while paused: true when the press goes no further (see
     // PauseState); the page keeps such a press from the browser.
     bool TakePauseKey(std::string_view key, bool repeat, bool fullscreenToggle);
