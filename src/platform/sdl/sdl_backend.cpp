@@ -162,7 +162,8 @@ bool SdlBackend::Impl::HandlePauseKeys(const SDL_Event& e) {
     if (fresh) {
         sight.KeyPressed();
     }
-    if (key.sym == SDLK_PAUSE) {
+    const SdlKeyboard::PressResult press = SdlKeyboard::TranslatePress(key);
+    if (press.platformKey == PlatformKey::kPause) {
         if (fresh) {
             pause.PauseKey(SteadyMs());
         }
@@ -176,7 +177,7 @@ bool SdlBackend::Impl::HandlePauseKeys(const SDL_Event& e) {
         }
         return false;
     }
-    if (fresh && SdlKeyboard::TranslatePress(key).fullscreenToggle) {
+    if (fresh && press.fullscreenToggle) {
         ToggleFullscreen();
     } else if (fresh && !IsModifierKey(key)) {
         pause.KeyPress(SteadyMs());
