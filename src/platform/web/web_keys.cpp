@@ -133,8 +133,8 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
     }
     if (!mods.altGr && function) {
         // F1..F10, alone or with Shift, Ctrl or Alt; they stay the browser's too (F5 still
-        // reloads). F12 and beyond are the browser's alone.
-        if (named == PcKey::kNone || named == PcKey::kF12) {
+        // reloads). F13 and beyond are the browser's alone.
+        if (named == PcKey::kNone) {
             return WebKeyResult{};
         }
         return Decided(TranslatePcKey(named, mods), false);
