@@ -557,3 +557,27 @@ TEST(ReplayFiles, TheFolderFollowsTheUsersDataFolder) {
     savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
+
+// The fingerprint sees one pixel changed anywhere, to any other colour, and only the colour index.
+TEST(ReplayFormat, TheFingerprintSeesEveryPixel) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    const uint64_t black = PictureFingerprint(pixels.data());
+    for (const size_t at : {size_t{0}, size_t{7}, size_t{8}, size_t{31}, size_t{32},
+                            size_t{640 * 175 + 321}, pixels.size() - 1}) {
+        for (const uint8_t colour : {uint8_t{1}, uint8_t{8}, uint8_t{15}}) {
+            pixels[at] = colour;
+            const uint64_t changed = PictureFingerprint(pixels.data());
+            EXPECT_NE(changed, black) << at << " " << int(colour);
+            pixels[at] = static_cast<uint8_t>(colour | 0xF0);  // bits beyond the index
+            EXPECT_EQ(PictureFingerprint(pixels.data()), changed);
+            pixels[at] = 0;
+        }
+    }
+    // Two pixels swapped between lanes are not the same picture.
+    pixels[0] = 3;
+    pixels[8] = 5;
+    const uint64_t one = PictureFingerprint(pixels.data());
+    pixels[0] = 5;
+    pixels[8] = 3;
+    EXPECT_NE(PictureFingerprint(pixels.data()), one);
+}

@@ -180,15 +180,23 @@ bool IsReplayToken(std::string_view token) {
 }
 
 uint64_t PictureFingerprint(const uint8_t* pixels) {
-    // FNV-1a over eight pixels at a time, each reduced to its colour index.
-    uint64_t h = 0xcbf29ce484222325ULL;
+    // FNV-1a over eight pixels at a time, each reduced to its colour index, in four lanes that
+    // take every fourth group (so that the steps need not wait for one another), then the lanes.
+    constexpr uint64_t kBasis = 0xcbf29ce484222325ULL, kPrime = 0x100000001b3ULL;
+    constexpr uint64_t kIndices = 0x0F0F0F0F0F0F0F0FULL;
     const size_t n = static_cast<size_t>(kScreenWidth) * kScreenHeight;
-    static_assert(kScreenWidth * kScreenHeight % 8 == 0);
-    for (size_t i = 0; i < n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, pixels + i, 8);
-        h ^= word & 0x0F0F0F0F0F0F0F0FULL;
-        h *= 0x100000001b3ULL;
+    static_assert(kScreenWidth * kScreenHeight % 32 == 0);
+    uint64_t lane[4] = {kBasis, kBasis ^ 1, kBasis ^ 2, kBasis ^ 3};
+    for (size_t i = 0; i < n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t word;
+            std::memcpy(&word, pixels + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ (word & kIndices)) * kPrime;
+        }
+    }
+    uint64_t h = kBasis;
+    for (const uint64_t l : lane) {
+        h = (h ^ l) * kPrime;
     }
     return h;
 }

@@ -46,7 +46,8 @@ bool ParseCheckToken(std::string_view token, PictureCheck& check);
 // such rather than as an unknown key).
 bool IsReplayToken(std::string_view token);
 
-// A fingerprint of the 640x350 picture's colour indices (64 bits, FNV-1a eight pixels a step).
+// A fingerprint of the 640x350 picture's colour indices (64 bits: FNV-1a, eight pixels a step,
+// in four interleaved lanes).
 uint64_t PictureFingerprint(const uint8_t* pixels);
 // The fingerprint as the check token writes it: 16 lower-case hexadecimal digits.
 std::string FingerprintText(uint64_t fingerprint);
