@@ -28,6 +28,7 @@
 #include "platform/replay/replay_recorder.h"
 #include "platform/replay/replay_script.h"
 #include "shell/shell.h"
+#include "support/test_support.h"
 #include "world/game_state.h"
 
 namespace {
@@ -113,9 +114,10 @@ struct ScriptedRun {
     }
 };
 
-std::string Record(const std::string& keys, int64_t startMs, Outcome* outcome = nullptr) {
+std::string Record(const std::string& keys, int64_t startMs, Outcome* outcome = nullptr,
+                   std::string_view version = "9.9.9") {
     ScriptedRun run(keys, startMs);
-    RecordingBackend recorder(run.screen, "9.9.9", "recorded by a test");
+    RecordingBackend recorder(run.screen, version, "recorded by a test");
     run.Run(&recorder);
     if (outcome != nullptr) *outcome = run.outcome;
     return recorder.Text();
@@ -580,4 +582,103 @@ TEST(ReplayFormat, TheFingerprintSeesEveryPixel) {
     pixels[0] = 5;
     pixels[8] = 3;
     EXPECT_NE(PictureFingerprint(pixels.data()), one);
+}
+
+namespace {
+
+struct RunnerRun {
+    int status;
+    std::string out, err;
+    uint64_t lastPicture = 0;  // of --shot exit, when taken
+};
+
+// build/kovra-run on a replay's text, with its exit screen as a plain PGM.
+RunnerRun RunRunner(const std::string& text, const std::string& extra = "") {
+    Folder f;
+    const std::string keys = f.path + "/replay.keys", out = f.path + "/out", err = f.path + "/err";
+    std::ofstream(keys, std::ios::binary) << text;
+    const std::string shot = f.path + "/exit.pgm";
+    RunnerRun r;
+    r.status = RunCommand(std::string(KOVRA_RUN_PATH) + " " + extra + " --keys " + keys +
+                          " --shot exit:" + shot + " >" + out + " 2>" + err);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    std::ifstream pgm(shot);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    if (pgm >> magic >> w >> h >> max && w == kScreenWidth && h == kScreenHeight) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
+        for (uint8_t& p : pixels) {
+            int v = 0;
+            pgm >> v;
+            p = static_cast<uint8_t>(v);
+        }
+        r.lastPicture = PictureFingerprint(pixels.data());
+    }
+    return r;
+}
+
+}  // namespace
+
+// The headless runner plays a replay as it is: the recorded clock instead of its own, the same
+// game to the last picture, and one note at the first sign of parting from the recording.
+TEST(ReplayInTheRunner, ReproducesTheRecordedGameAndNotesWhereItParts) {
+    Outcome recorded;
+    const std::string text =
+        Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL, &recorded, ProgramVersion());
+    const std::string outcome = "{\"frames\":" + std::to_string(recorded.frames.size()) +
+                                ",\"killCount\":" + std::to_string(recorded.killCount) + ",";
+    const RunnerRun same = RunRunner(text, "--start 03:00:00.00");
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.out.rfind(outcome, 0), 0u) << same.out;
+    EXPECT_EQ(same.lastPicture, recorded.lastPicture);
+
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string says;  // the one line on standard error
+        bool sameGame;  // known to end as recorded
+    } cases[] = {
+        {"another version", replace("kovra " + std::string(ProgramVersion()), "kovra 0.0.1"),
+         "kovra-run: note: the replay was recorded by kovra 0.0.1; this is kovra ", true},
+        {"another key", replace("@8:CtrlRight", "@8:CtrlLeft"),
+         "kovra-run: the replay parts from the recording in frame 10 of play: the picture is not "
+         "the recorded one",
+         false},
+        {"the last clock reading missing", text.substr(0, text.rfind("clock:")) + "# " +
+                                               text.substr(text.rfind("clock:")),
+         "kovra-run: the replay parts from the recording in frame 70 of play: the program reads "
+         "the clock more often",
+         false},
+        {"a clock reading too many", replace("@200:q", "@200:q clock:01:00:00.00"),
+         "kovra-run: the replay parts from the recording at the end: the program read the clock "
+         "fewer times",
+         true},
+        {"the score screen's picture", text.substr(0, text.rfind("check:wait:") + 13) + "0000" +
+                                           text.substr(text.rfind("check:wait:") + 17),
+         "kovra-run: the replay parts from the recording at keystroke 5 outside play: the picture",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunnerRun r = RunRunner(c.text);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (c.sameGame) {
+            EXPECT_EQ(r.out.rfind(outcome, 0), 0u) << r.out;
+            EXPECT_EQ(r.lastPicture, recorded.lastPicture);
+        }
+    }
+    // A malformed clock reading is a bad argument naming its line.
+    const RunnerRun bad = RunRunner(replace("clock:09:41:00.00", "clock:09:61:00.00"));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 11: malformed 'clock:09:61:00.00'"), std::string::npos) << bad.err;
 }

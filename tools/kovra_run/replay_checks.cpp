@@ -1,6 +1,7 @@
 #include "replay_checks.h"
 
 #include "key_file.h"
+#include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/replay/replay_format.h"
 
@@ -22,7 +23,7 @@ ReplayChecks::ReplayChecks(KeyFile& keys, HeadlessBackend& backend, std::FILE* e
         std::fprintf(err_,
                      "kovra-run: note: the replay was recorded by kovra %s; this is kovra %s, "
                      "which may play it differently\n",
-                     QuotedForMessage(keys.replayVersion).c_str(),
+                     keys.replayVersion.c_str(),  // printable, without blanks
                      std::string(ProgramVersion()).c_str());
     }
     if (clocks_ != nullptr) {
@@ -31,7 +32,9 @@ ReplayChecks::ReplayChecks(KeyFile& keys, HeadlessBackend& backend, std::FILE* e
             if (next == nullptr) {
                 if (!clockRanOut_) {
                     clockRanOut_ = true;
-                    Part("the program reads the clock more often than it did when it was "
+                    Part(InPlay() ? "in frame " + std::to_string(CurrentFrame()) + " of play"
+                                  : std::string("outside play"),
+                         "the program reads the clock more often than it did when it was "
                          "recorded (the virtual clock gives the readings after the last)");
                 }
                 return false;
@@ -43,12 +46,13 @@ ReplayChecks::ReplayChecks(KeyFile& keys, HeadlessBackend& backend, std::FILE* e
     }
 }
 
-void ReplayChecks::Part(const std::string& what) {
+void ReplayChecks::Part(const std::string& where, const std::string& what) {
     if (parted_) {
         return;
     }
     parted_ = true;
-    std::fprintf(err_, "kovra-run: the replay parts from the recording %s\n", what.c_str());
+    std::fprintf(err_, "kovra-run: the replay parts from the recording %s: %s\n", where.c_str(),
+                 what.c_str());
 }
 
 void ReplayChecks::Check(ScriptTokensOfKind* checks, uint32_t number, const std::string& where) {
@@ -65,7 +69,7 @@ void ReplayChecks::Check(ScriptTokensOfKind* checks, uint32_t number, const std:
     const bool same = next->check.fingerprint == PictureFingerprint(ScreenPixels());
     checks->Take();
     if (!same) {
-        Part(where + ": the picture is not the recorded one");
+        Part(where, "the picture is not the recorded one");
     }
 }
 
@@ -80,9 +84,9 @@ void ReplayChecks::AtKeystrokeRead(uint32_t keystroke) {
 
 void ReplayChecks::AtProgramEnd() {
     if (clocks_ != nullptr && clocks_->Peek() != nullptr) {
-        Part("at the end: the program read the clock fewer times than it did when it was recorded");
+        Part("at the end", "the program read the clock fewer times than it did when it was recorded");
     } else if ((frameChecks_ != nullptr && frameChecks_->Peek() != nullptr) ||
                (waitChecks_ != nullptr && waitChecks_->Peek() != nullptr)) {
-        Part("at the end: the program ended before every recorded picture was shown");
+        Part("at the end", "the program ended before every recorded picture was shown");
     }
 }

@@ -25,7 +25,7 @@ class ReplayChecks {
     bool Parted() const { return parted_; }
 
   private:
-    void Part(const std::string& what);
+    void Part(const std::string& where, const std::string& what);
     void Check(ScriptTokensOfKind* checks, uint32_t number, const std::string& where);
 
     std::FILE* err_;
