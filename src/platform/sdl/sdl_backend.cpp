@@ -17,40 +17,32 @@
 #ifdef KOVRA_SCREENSHOTS
 #include "platform/screenshot/screenshot.h"
 #endif
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_present.h"
+#include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window_comforts.h"
-#include "platform/window/dim.h"
 #include "platform/window/pause.h"
 #include "platform/window/screen_view.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_speaker.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kForever = Clock::time_point::max();
 
-// SDL's own software renderer unless the user asks SDL for another: the picture is small, and a
-// GPU driver's libraries would cost many times the program's memory.
-int SoftwareRendererIndex() {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked != nullptr && *asked != '\0') {
-        return -1;
+double Ms(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+Clock::time_point FromMs(double ms) {
+    if (!(ms < 1e15)) {
+        return kForever;
     }
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software") {
-            return i;
-        }
-    }
-    return -1;
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 }  // namespace
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;   // 640x350, the colours of the framebuffer
-    SDL_Texture* enlarged = nullptr;  // the picture enlarged by whole factors
-    ScreenLayout enlargedFor{0, 0, 0, 0, 0, 0};
+    SdlPresenter presenter;
     bool videoStarted = false;
     bool fullscreen = false;
 
@@ -60,18 +52,12 @@ struct SdlBackend::Impl {
     PauseState pause;
     WindowSight sight;
     bool holding = false;
-    bool dimmed = false;
     bool swallowText = false;  // the press that ended a pause gives no text either
     SavedWindowGeometry beforeFullscreen;
 
-    uint32_t shownVersion = 0;
     // Time spent showing pictures since the last delay or key wait: on the adapter a picture cost
     // nothing to show, so the next frame delay gives this time back (see DelayMs).
     Clock::duration presentingSinceDelay{};
-    bool mustRedraw = true;
-    Clock::time_point lastPresent{};
-    uint64_t presents = 0;
-    Clock::duration refresh = std::chrono::microseconds(16667);
 
     // The window's title: the program's name for it, and a short note for a moment (F12's).
     std::string titleBase = "Kovra";
@@ -85,12 +71,11 @@ struct SdlBackend::Impl {
     void HoldWhilePaused();
     void FollowSpeaker();
     void Pump();
-    bool Dirty() const {
-        return window != nullptr && (mustRedraw || ScreenVersion() != shownVersion);
+    Clock::time_point PresentDue() {
+        return window == nullptr ? kForever : FromMs(presenter.Pacer().DueMs(ScreenVersion()));
     }
-    Clock::time_point PresentDue() const { return Dirty() ? lastPresent + refresh : kForever; }
     void PresentIfDue();
-    void Present();
+    void ShowNow();
     void WaitUntil(Clock::time_point deadline, bool untilKey);
     void ToggleFullscreen();
     void ReadRefresh();
@@ -205,8 +190,7 @@ void SdlBackend::Impl::HoldWhilePaused() {
     const Clock::duration presenting = presentingSinceDelay;
     FollowSpeaker();
     SDL_SetWindowTitle(window, PausedWindowTitle(true));
-    dimmed = true;
-    mustRedraw = true;
+    presenter.SetDimmed(true);
     while (pause.Paused()) {
         PresentIfDue();
         const auto wake = std::min(PresentDue(), Clock::now() + std::chrono::milliseconds(100));
@@ -217,8 +201,7 @@ void SdlBackend::Impl::HoldWhilePaused() {
         }
     }
     keyboard.Settle();
-    dimmed = false;
-    mustRedraw = true;
+    presenter.SetDimmed(false);
     ShowTitle();
     FollowSpeaker();
     presentingSinceDelay = presenting;  // pictures shown while paused took none of the game's time
@@ -244,7 +227,9 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    mustRedraw = true;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // The window's pixels are gone or moved: all of them again.
+                    presenter.Pacer().RedrawAll();
                     break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     ReadRefresh();
@@ -255,7 +240,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            mustRedraw = true;
+            presenter.Pacer().RedrawAll();  // SDL's texture framebuffer, where it uses one
             break;
         default:
             break;
@@ -307,6 +292,7 @@ void SdlBackend::Impl::Pump() {
         HandleEvent(e);
     }
     keyboard.Settle();
+    presenter.CheckVisible();
     if (!titleNote.empty() && Clock::now() >= titleNoteUntil) {
         titleNote.clear();
         ShowTitle();
@@ -325,7 +311,7 @@ void SdlBackend::Impl::ToggleFullscreen() {
         SDL_SetWindowFullscreen(window, 0);
         RestoreWindowGeometry(window, beforeFullscreen);
     }
-    mustRedraw = true;
+    presenter.Pacer().RedrawAll();
 }
 
 void SdlBackend::Impl::ReadRefresh() {
@@ -338,68 +324,42 @@ void SdlBackend::Impl::ReadRefresh() {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         hz = mode.refresh_rate;
     }
-    refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    presenter.Pacer().SetRefreshMs(1000.0 / hz);
 }
 
 void SdlBackend::Impl::PresentIfDue() {
     const Clock::time_point now = Clock::now();
-    if (Dirty() && now >= lastPresent + refresh) {
-        Present();
+    if (window != nullptr && presenter.Pacer().Due(Ms(now), ScreenVersion())) {
+        presenter.Look(Ms(now));
         presentingSinceDelay += Clock::now() - now;
     }
 }
 
-void SdlBackend::Impl::Present() {
-    if (renderer == nullptr) {
+// The current picture at the next refresh slot, events flowing meanwhile; nothing when the
+// window cannot be seen.
+void SdlBackend::Impl::ShowNow() {
+    if (window == nullptr) {
         return;
     }
-    shownVersion = ScreenVersion();
-    mustRedraw = false;
-    lastPresent = Clock::now();
-    ++presents;
-
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
-        ConvertScreen(ScreenPixels(), static_cast<uint32_t*>(pixels), pitch / 4);
-        if (dimmed) {
-            DimPixels(static_cast<uint32_t*>(pixels), kScreenWidth, kScreenHeight, pitch / 4);
-        }
-        SDL_UnlockTexture(picture);
+    Pump();
+    if (!presenter.Pacer().Visible()) {
+        return;
     }
-
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const ScreenLayout layout = LayoutFor(outW, outH);
-    const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
-
-    SDL_Texture* source = picture;
-    if ((layout.scaleX > 1 || layout.scaleY > 1) && SDL_RenderTargetSupported(renderer)) {
-        if (enlarged == nullptr || enlargedFor.scaleX != layout.scaleX ||
-            enlargedFor.scaleY != layout.scaleY) {
-            if (enlarged != nullptr) {
-                SDL_DestroyTexture(enlarged);
-            }
-            enlarged =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  kScreenWidth * layout.scaleX, kScreenHeight * layout.scaleY);
-            if (enlarged != nullptr) {
-                SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
-            }
-            enlargedFor = layout;
-        }
-        if (enlarged != nullptr && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            source = enlarged;
+    const Clock::time_point slot = FromMs(presenter.Pacer().NextSlotMs());
+    for (auto now = Clock::now(); now < slot; now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(slot - now);
+        SDL_Event e;
+        if (left.count() < 2) {
+            std::this_thread::sleep_until(slot);
+        } else if (SDL_WaitEventTimeout(
+                       &e, static_cast<int>(std::min<int64_t>(left.count() - 1, 100))) != 0) {
+            HandleEvent(e);
         }
     }
-    SDL_SetTextureScaleMode(picture,
-                            source == picture ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, source, nullptr, &dest);
-    SDL_RenderPresent(renderer);
+    const Clock::time_point now = Clock::now();
+    presenter.CheckVisible();
+    presenter.Look(Ms(now));
+    presentingSinceDelay += Clock::now() - now;
 }
 
 void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
@@ -441,18 +401,7 @@ void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
 
 void SdlBackend::Impl::Close() {
     speaker.Close();
-    if (enlarged != nullptr) {
-        SDL_DestroyTexture(enlarged);
-        enlarged = nullptr;
-    }
-    if (picture != nullptr) {
-        SDL_DestroyTexture(picture);
-        picture = nullptr;
-    }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
+    presenter.Detach();
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -476,14 +425,10 @@ bool SdlBackend::OpenScreen(std::string& reason) {
         return true;
     }
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SoftwareRendererIndex() >= 0) {
-        // The software renderer shows its pixels through the window system directly, not
-        // through a GPU texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     if (!s.StartVideo(reason)) {
         return false;
     }
+    SdlPresenter::PreferNativeSurface();
 
     SDL_Rect desk{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) {
@@ -492,27 +437,20 @@ bool SdlBackend::OpenScreen(std::string& reason) {
     const WindowSize size = DefaultWindowSize(desk.w, desk.h);
     s.window = SDL_CreateWindow(s.titleBase.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                 size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (s.window != nullptr) {
-        s.renderer = SDL_CreateRenderer(s.window, SoftwareRendererIndex(), 0);
-        if (s.renderer == nullptr) {
-            s.renderer = SDL_CreateRenderer(s.window, -1, 0);  // whatever SDL can give
-        }
-    }
-    if (s.renderer != nullptr) {
-        s.picture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    }
-    if (s.picture == nullptr) {
+    // The window's surface: the window system's own pixels where the driver has them, else
+    // SDL's texture through any renderer it offers.
+    if (s.window == nullptr || SDL_GetWindowSurface(s.window) == nullptr) {
         reason = SDL_GetError();
         s.Close();
         return false;
     }
+    s.presenter.Attach(s.window);
     SDL_SetWindowMinimumSize(s.window, 160, 120);
     s.ReadRefresh();
     SDL_StartTextInput();
     s.speaker.Open();
-    s.mustRedraw = true;
-    s.Present();
+    s.presenter.Pacer().RedrawAll();
+    s.presenter.Look(Ms(Clock::now()));
     return true;
 }
 
@@ -521,7 +459,25 @@ void SdlBackend::CloseScreen() {
 }
 
 uint64_t SdlBackend::PresentCount() const {
-    return impl_->presents;
+    return impl_->presenter.Pacer().Shown();
+}
+
+void SdlBackend::SetDimmed(bool dimmed) {
+    impl_->presenter.SetDimmed(dimmed);
+    impl_->PresentIfDue();
+}
+
+bool SdlBackend::Dimmed() const {
+    return impl_->presenter.Dimmed();
+}
+
+void SdlBackend::RedrawAll() {
+    impl_->presenter.Pacer().RedrawAll();
+    impl_->PresentIfDue();
+}
+
+void SdlBackend::ShowNow() {
+    impl_->ShowNow();
 }
 
 SdlKeyboard& SdlBackend::Keyboard() {
@@ -565,13 +521,7 @@ void SdlBackend::OnPictureToShow() {
     }
     // The picture before it had its refresh; then this one is shown at once, and has its own
     // refresh counted from the moment it stands in the window.
-    s.Pump();
-    const auto due = s.lastPresent + s.refresh;
-    if (Clock::now() < due) {
-        std::this_thread::sleep_until(due);
-    }
-    s.Present();
-    s.lastPresent = Clock::now();
+    s.ShowNow();
     s.presentingSinceDelay = {};
 }
 

@@ -35,6 +35,16 @@ class SdlBackend : public Backend {
 
     // How many pictures have been shown so far.
     uint64_t PresentCount() const;
+    // The picture shown dimmed (each colour channel halved, as for a paused game) or in its own
+    // colours; changing it redraws the whole window at the next refresh slot.
+    void SetDimmed(bool dimmed);
+    bool Dimmed() const;
+    // Draws the whole window again at the next refresh slot.
+    void RedrawAll();
+    // Shows the current picture at the next refresh slot, waiting for it, and returns once it
+    // is on the screen; then no other picture replaces it before a refresh has passed. Does
+    // nothing while the window is hidden or minimised.
+    void ShowNow();
     // The keyboard that the window's events feed.
     SdlKeyboard& Keyboard();
 

@@ -1,0 +1,264 @@
+// The window's picture path without a window: which parts of the picture changed, the picture
+// enlarged as SDL's own scaling enlarged it (whole factors nearest, then linear), any part drawn
+// alone as the whole would draw it, and the pacing of pictures.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/window/picture_changes.h"
+#include "platform/window/picture_scaler.h"
+#include "platform/window/present_pacer.h"
+#include "platform/window/window_palette.h"
+
+namespace {
+
+using Picture = std::vector<uint8_t>;
+
+Picture Pattern(unsigned seed) {
+    // Blocks of colour with edges in every direction, as the game's pictures have.
+    Picture p(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    std::mt19937 rng(seed);
+    for (auto& v : p) v = 0;
+    for (int n = 0; n < 400; ++n) {
+        const int x = static_cast<int>(rng() % kScreenWidth), y = static_cast<int>(rng() % kScreenHeight);
+        const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 20);
+        const auto c = static_cast<uint8_t>(rng() % 16);
+        for (int yy = y; yy < std::min(kScreenHeight, y + h); ++yy) {
+            for (int xx = x; xx < std::min(kScreenWidth, x + w); ++xx) {
+                p[static_cast<size_t>(yy) * kScreenWidth + xx] = c;
+            }
+        }
+    }
+    return p;
+}
+
+bool Covered(const std::vector<PictureRect>& rects, int x, int y) {
+    return std::any_of(rects.begin(), rects.end(), [&](const PictureRect& r) {
+        return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+    });
+}
+
+TEST(ShownPicture, FindsEveryChangedPixelAndLittleElse) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changed;
+        size_t maxRects;
+        int maxArea;  // of all rectangles together
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0, 0},
+        {"one pixel", {{0, 0}}, 1, 1},
+        {"the last pixel", {{639, 349}}, 1, 1},
+        {"a crosshair moved", {{100, 50}, {101, 49}, {101, 50}, {102, 50}, {101, 51},
+                               {110, 50}, {111, 49}, {111, 50}, {112, 50}, {111, 51}}, 1, 13 * 3},
+        {"two far apart", {{10, 10}, {600, 300}}, 2, 2},
+        {"side by side in the same rows", {{50, 200}, {500, 200}, {50, 230}, {500, 230}}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownPicture shown;
+        Picture p = Pattern(1);
+        ASSERT_EQ(shown.Take(p.data(), false).size(), 1u) << "the first look finds everything";
+        for (const auto& [x, y] : c.changed) {
+            p[static_cast<size_t>(y) * kScreenWidth + x] ^= 9;
+        }
+        const std::vector<PictureRect> rects = shown.Take(p.data(), false);
+        EXPECT_LE(rects.size(), c.maxRects);
+        EXPECT_EQ(rects.empty(), c.changed.empty());
+        int area = 0;
+        for (const PictureRect& r : rects) area += (r.x1 - r.x0) * (r.y1 - r.y0);
+        EXPECT_LE(area, c.maxArea);
+        for (const auto& [x, y] : c.changed) {
+            EXPECT_TRUE(Covered(rects, x, y)) << x << "," << y;
+        }
+        // Taken as shown: a second look finds nothing, a whole look everything.
+        EXPECT_TRUE(shown.Take(p.data(), false).empty());
+        EXPECT_EQ(shown.Take(p.data(), true),
+                  std::vector<PictureRect>({{0, 0, kScreenWidth, kScreenHeight}}));
+    }
+}
+
+TEST(ShownPicture, ScatteredChangesAllFoundHoweverMany) {
+    ShownPicture shown;
+    Picture p = Pattern(2);
+    shown.Take(p.data(), false);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::pair<int, int>> changed;
+        const int n = 1 + round * round * 3;
+        for (int i = 0; i < n; ++i) {
+            const int x = static_cast<int>(rng() % kScreenWidth);
+            const int y = static_cast<int>(rng() % kScreenHeight);
+            p[static_cast<size_t>(y) * kScreenWidth + x] ^= 5;
+            changed.emplace_back(x, y);
+        }
+        const std::vector<PictureRect> rects = shown.Take(p.data(), false);
+        for (const auto& [x, y] : changed) {
+            // (A pixel changed twice in one round is back as it was; it may be left out.)
+            if (std::count(changed.begin(), changed.end(), std::make_pair(x, y)) % 2 == 0) continue;
+            ASSERT_TRUE(Covered(rects, x, y)) << "round " << round << " at " << x << "," << y;
+        }
+    }
+}
+
+// The enlargement as the desktop showed it before it drew its own: the picture enlarged by
+// whole factors with nearest neighbour, then SDL's linear stretch to the layout's rectangle.
+std::vector<uint32_t> SdlsEnlargement(const Picture& p, const ScreenLayout& l) {
+    const int ew = kScreenWidth * l.scaleX, eh = kScreenHeight * l.scaleY;
+    SDL_Surface* enlarged = SDL_CreateRGBSurfaceWithFormat(0, ew, eh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, l.w, l.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < eh; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(enlarged->pixels) +
+                                                static_cast<size_t>(y) * enlarged->pitch);
+        for (int x = 0; x < ew; ++x) {
+            row[x] = 0xFF000000u |
+                     kPalette[p[static_cast<size_t>(y / l.scaleY) * kScreenWidth + x / l.scaleX]];
+        }
+    }
+    EXPECT_EQ(SDL_SoftStretchLinear(enlarged, nullptr, out, nullptr), 0) << SDL_GetError();
+    std::vector<uint32_t> pixels(static_cast<size_t>(l.w) * l.h);
+    for (int y = 0; y < l.h; ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y) * l.w],
+                    static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                    static_cast<size_t>(l.w) * 4);
+    }
+    SDL_FreeSurface(enlarged);
+    SDL_FreeSurface(out);
+    return pixels;
+}
+
+std::array<uint32_t, 16> Argb(bool dimmed) {
+    std::array<uint32_t, 16> c{};
+    for (size_t i = 0; i < 16; ++i) c[i] = 0xFF000000u | WindowPalette(dimmed)[i];
+    return c;
+}
+
+std::vector<uint32_t> DrawWhole(PictureScaler& s, const Picture& p, bool dimmed = false) {
+    const ScreenLayout& l = s.Layout();
+    std::vector<uint32_t> px(static_cast<size_t>(l.w) * l.h);
+    s.Draw(p.data(), Argb(dimmed), s.Whole(), reinterpret_cast<uint8_t*>(px.data()),
+           static_cast<size_t>(l.w) * 4);
+    return px;
+}
+
+int Channel(uint32_t c, int k) {
+    return static_cast<int>((c >> (8 * k)) & 255);
+}
+
+const int kSizes[][2] = {{640, 480}, {1000, 500}, {1000, 760}, {1280, 960},
+                         {1920, 1080}, {3840, 2160}, {300, 200}};
+
+TEST(PictureScaler, LooksAsSdlsWholeFactorThenLinearEnlargement) {
+    const Picture p = Pattern(3);
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        PictureScaler s;
+        s.SetLayout(LayoutFor(size[0], size[1]));
+        const std::vector<uint32_t> ours = DrawWhole(s, p);
+        const std::vector<uint32_t> sdls = SdlsEnlargement(p, s.Layout());
+        ASSERT_EQ(ours.size(), sdls.size());
+        size_t differ = 0;
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            if (ours[i] == sdls[i]) continue;
+            ++differ;
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(Channel(ours[i], k) - Channel(sdls[i], k)));
+        }
+        EXPECT_LE(worst, 2) << differ << " pixels differ";
+        EXPECT_LE(differ, ours.size() / 50);
+    }
+}
+
+TEST(PictureScaler, APartDrawnAloneIsThatPartOfTheWholeAndAChangeStaysInItsTouchedPart) {
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        PictureScaler s;
+        const ScreenLayout l = LayoutFor(size[0], size[1]);
+        s.SetLayout(l);
+        Picture p = Pattern(4);
+        const std::vector<uint32_t> before = DrawWhole(s, p);
+        std::mt19937 rng(11);
+        for (int n = 0; n < 30; ++n) {
+            const int x0 = n == 0 ? 0 : n == 1 ? kScreenWidth - 3 : static_cast<int>(rng() % (kScreenWidth - 3));
+            const int y0 = n == 0 ? 0 : n == 1 ? kScreenHeight - 2 : static_cast<int>(rng() % (kScreenHeight - 2));
+            const PictureRect changed{x0, y0, x0 + 3, y0 + 2};
+            Picture q = p;
+            for (int y = changed.y0; y < changed.y1; ++y) {
+                for (int x = changed.x0; x < changed.x1; ++x) q[static_cast<size_t>(y) * kScreenWidth + x] ^= 15;
+            }
+            const std::vector<uint32_t> after = DrawWhole(s, q);
+            const WindowRect touched = s.Touched(changed);
+            // Every window pixel the change altered is in the touched part ...
+            for (int y = 0; y < l.h; ++y) {
+                for (int x = 0; x < l.w; ++x) {
+                    const size_t i = static_cast<size_t>(y) * l.w + x;
+                    if (before[i] == after[i]) continue;
+                    ASSERT_TRUE(x + l.x >= touched.x0 && x + l.x < touched.x1 &&
+                                y + l.y >= touched.y0 && y + l.y < touched.y1)
+                        << "pixel " << x << "," << y << " changed outside " << touched.x0 << ","
+                        << touched.y0 << "-" << touched.x1 << "," << touched.y1;
+                }
+            }
+            // ... which is not much more than the change enlarged ...
+            EXPECT_LE(touched.x1 - touched.x0, (3 + 2) * l.w / kScreenWidth + 3);
+            EXPECT_LE(touched.y1 - touched.y0, (2 + 2) * l.h / kScreenHeight + 3);
+            // ... and drawn alone over the old picture gives the new one.
+            std::vector<uint32_t> patched = before;
+            s.Draw(q.data(), Argb(false), touched,
+                   reinterpret_cast<uint8_t*>(&patched[static_cast<size_t>(touched.y0 - l.y) * l.w +
+                                                       (touched.x0 - l.x)]),
+                   static_cast<size_t>(l.w) * 4);
+            ASSERT_EQ(patched, after) << "change at " << x0 << "," << y0;
+        }
+    }
+}
+
+TEST(PictureScaler, DimmedHalvesEveryChannel) {
+    Picture p(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) p[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint8_t>(x / 40);
+    }
+    PictureScaler s;
+    s.SetLayout(LayoutFor(1280, 960));
+    const std::vector<uint32_t> bright = DrawWhole(s, p), dim = DrawWhole(s, p, true);
+    for (int c = 0; c < 16; ++c) {
+        // The middle of each bar: its colour, then halved.
+        const size_t i = static_cast<size_t>(480) * 1280 + static_cast<size_t>(c * 80 + 40);
+        EXPECT_EQ(bright[i], 0xFF000000u | kPalette[c]) << c;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Channel(dim[i], k), Channel(kPalette[c], k) / 2) << c;
+    }
+}
+
+TEST(PresentPacer, AtMostOnePictureARefreshNoneWhenNothingChangedOrHidden) {
+    PresentPacer pacer;
+    pacer.SetRefreshMs(16);
+    // The first picture is due at once and whole.
+    EXPECT_TRUE(pacer.Due(0, 1));
+    EXPECT_TRUE(pacer.RedrawAllAsked());
+    pacer.Looked(1, true, 0);
+    EXPECT_FALSE(pacer.RedrawAllAsked());
+    EXPECT_EQ(pacer.DueMs(1), PresentPacer::kNever) << "nothing drawn since";
+    // A change is due a refresh after the last picture, not before.
+    EXPECT_FALSE(pacer.Due(15.9, 2));
+    EXPECT_TRUE(pacer.Due(16, 2));
+    EXPECT_EQ(pacer.DueMs(2), 16);
+    // A look that found the picture unchanged shows nothing and waits for the next change.
+    pacer.Looked(2, false, 20);
+    EXPECT_EQ(pacer.DueMs(2), PresentPacer::kNever);
+    EXPECT_TRUE(pacer.Due(20, 3));
+    EXPECT_EQ(pacer.Shown(), 1u);
+    // Hidden, nothing is due; seen again, the whole picture is.
+    pacer.SetVisible(false);
+    EXPECT_EQ(pacer.DueMs(3), PresentPacer::kNever);
+    pacer.SetVisible(true);
+    EXPECT_TRUE(pacer.RedrawAllAsked());
+    EXPECT_TRUE(pacer.Due(20, 2));
+}
+
+}  // namespace
