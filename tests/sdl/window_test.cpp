@@ -263,6 +263,48 @@ TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
     EXPECT_EQ(game.Wait(5.0), 0) << ReadFile(log);
 }
 
+long ResidentKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// The window's memory follows its size, both ways: a huge window costs its pixels, and they are
+// given back when it is made small again.
+TEST(KovraWindow, MemoryFollowsTheWindowsSizeBothWays) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    const std::string log = TempPath("kovra_memory.log");
+    Child game =
+        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    const std::string w = std::to_string(window);
+    const auto resize = [&](int width, int height) {
+        ASSERT_EQ(x.Run("xdotool windowsize " + w + " " + std::to_string(width) + " " +
+                        std::to_string(height)),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // redrawn whole
+    };
+    resize(640, 480);
+    const long small = ResidentKb(game.pid);
+    resize(8000, 6000);
+    const long huge = ResidentKb(game.pid);
+    resize(640, 480);
+    const long again = ResidentKb(game.pid);
+    ASSERT_GT(small, 0);
+    // 8000x6000 pixels of four bytes are 187 MB: the window surface, at most once more.
+    EXPECT_GT(huge, small + 150 * 1024) << "the huge window was not drawn";
+    EXPECT_LT(huge, small + 2 * 190 * 1024);
+    EXPECT_LT(again, small + 5 * 1024) << "resident " << small << " kB, then " << huge
+                                       << " kB, then " << again << " kB";
+    ASSERT_TRUE(x.RequestClose(window));
+    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+}
+
 TEST(KovraWindow, WithoutADisplayOneLineOnStderrAndStatusOne) {
     // A display number no server listens on, and no Wayland; SDL_VIDEODRIVER unset, empty (which
     // names no driver, so SDL's windowless ones must not be taken either) or naming the X driver.
@@ -312,6 +354,61 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
                                       std::chrono::steady_clock::now() - start)
                                       .count())};
         if (write(bytes[1], pacing, sizeof pacing) != sizeof pacing) _exit(3);
+
+        // A still scene shows nothing more: drawn over with the same pixels, the framebuffer's
+        // version moves but no picture goes to the window.
+        SetFillStyle(kSolidFill, 5);
+        Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+        DelayMs(100);
+        const uint64_t still = backend.PresentCount();
+        for (int i = 0; i < 200; ++i) {
+            PutPixel(300, 200, 6);
+            PutPixel(300, 200, 5);
+            DelayMs(1);
+        }
+        // A change is on the screen within one refresh of the picture before it, with the game
+        // polling the keyboard as its frames do.
+        const PixelReader screen(x.Display());
+        const unsigned long id = x.FindWindow("Kovra", 5);
+        if (!screen.Ok() || id == 0) _exit(4);
+        const auto block = [](int left, int16_t colour) {
+            SetFillStyle(kSolidFill, colour);
+            Bar(left, 100, left + 3, 103);  // 4x4: its middle keeps the colour when scaled
+        };
+        block(100, 15);
+        KeyAvailable();  // shown at once: nothing was shown for a while
+        block(200, 15);
+        const auto changed = std::chrono::steady_clock::now();
+        double shownMs = -1;
+        while (shownMs < 0 && std::chrono::steady_clock::now() - changed < std::chrono::seconds(1)) {
+            KeyAvailable();
+            // The window is 640x480: picture row 101.5 is at 139.2.
+            if (screen.At(id, 201, 139) == 0xFFFFFF) {
+                shownMs = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - changed)
+                              .count();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const uint64_t afterStill = backend.PresentCount();
+        // Hidden, the window is shown nothing however the picture changes; shown again, it gets
+        // the whole picture.
+        if (x.Run("xdotool windowunmap --sync " + std::to_string(id)) != 0) _exit(4);
+        DelayMs(50);
+        const uint64_t hidden = backend.PresentCount();
+        for (int i = 0; i < 100; ++i) {
+            PutPixel(i, 300, 14);
+            DelayMs(2);
+        }
+        const uint64_t whileHidden = backend.PresentCount() - hidden;
+        if (x.Run("xdotool windowmap --sync " + std::to_string(id)) != 0) _exit(4);
+        DelayMs(100);
+        const double stillAndShown[4] = {static_cast<double>(afterStill - still), shownMs,
+                                         static_cast<double>(whileHidden),
+                                         static_cast<double>(backend.PresentCount() - hidden)};
+        if (write(bytes[1], stillAndShown, sizeof stillAndShown) != sizeof stillAndShown) {
+            _exit(3);
+        }
         // Then the bars, which must be shown although nothing changes while the keys are awaited.
         for (int16_t c = 0; c < 16; ++c) {
             SetFillStyle(kSolidFill, c);
@@ -334,6 +431,15 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     // Xvfb reports no refresh rate: SDL's 60 Hz is assumed.
     EXPECT_GE(pacing[0], 2u);
     EXPECT_LE(pacing[0], pacing[1] * 60 / 1000 + 2) << "presents in " << pacing[1] << " ms";
+    double stillAndShown[4] = {};
+    ASSERT_EQ(read(bytes[0], stillAndShown, sizeof stillAndShown),
+              static_cast<ssize_t>(sizeof stillAndShown));
+    // The two blocks are two pictures; the still scene before them none.
+    EXPECT_EQ(stillAndShown[0], 2) << "pictures shown";
+    EXPECT_GE(stillAndShown[1], 0) << "the changed block never showed";
+    EXPECT_LE(stillAndShown[1], 1000.0 / 60 + 4) << "ms from the change to the screen";
+    EXPECT_EQ(stillAndShown[2], 0) << "pictures shown to the hidden window";
+    EXPECT_GE(stillAndShown[3], 1) << "no picture when the window showed again";
 
     Picture bars(kScreenWidth * kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y) {

@@ -40,6 +40,21 @@ int Shift(uint32_t mask) {
 }
 }  // namespace
 
+PixelReader::PixelReader(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+PixelReader::~PixelReader() {
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+uint32_t PixelReader::At(unsigned long window, int x, int y) const {
+    if (display_ == nullptr) return 0xFFFFFFFFu;
+    XImage* image = XGetImage(static_cast<Display*>(display_), window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0xFFFFFFFFu;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<uint32_t>(p & 0xFFFFFF);
+}
+
 std::string TempPath(const std::string& name) {
     return "/tmp/kovra_" + std::to_string(getpid()) + "_" + name;
 }

@@ -53,4 +53,20 @@ class XSession {
     std::string dir_;
 };
 
+// A connection of its own to an X server that reads single pixels of a window as the server
+// holds them at that moment (fast enough to poll every millisecond).
+class PixelReader {
+  public:
+    explicit PixelReader(const std::string& display);
+    ~PixelReader();
+    PixelReader(const PixelReader&) = delete;
+    PixelReader& operator=(const PixelReader&) = delete;
+    bool Ok() const { return display_ != nullptr; }
+    // 0xRRGGBB, or 0xFFFFFFFF when the pixel cannot be read.
+    uint32_t At(unsigned long window, int x, int y) const;
+
+  private:
+    void* display_ = nullptr;
+};
+
 std::string TempPath(const std::string& name);
