@@ -129,19 +129,28 @@ const crosshairX = (azimuth) => 13 + Math.round(300 - 1.6667 * azimuth);
 const crosshairY = (elevation) => 13 + Math.round(65 - 0.3939 * elevation);
 
 // Colours of the visible canvas at picture points, sampled in the middle of each picture pixel's
-// place in the canvas's 4:3 rectangle; and the canvas's aspect.
+// place in the canvas's pixels (the picture enlarged by whole factors, which the browser scales to
+// the canvas's box); the box's aspect; whether the pixels are whole multiples of the picture's and
+// as many as fit the box's device pixels; and whether the box stands centred in the viewport's
+// width (and height, in full screen).
 async function shownColours(page, points) {
   return page.evaluate((points) => {
     const c = document.getElementById("screen");
     const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    const scale = Math.min(c.width / 4, c.height / 3);
-    const w = 4 * scale, h = 3 * scale, x0 = (c.width - w) / 2, y0 = (c.height - h) / 2;
     const colours = points.map(([x, y]) => {
-      const cx = Math.floor(x0 + (x + 0.5) * w / 640), cy = Math.floor(y0 + (y + 0.5) * h / 350);
+      const cx = Math.floor((x + 0.5) * c.width / 640), cy = Math.floor((y + 0.5) * c.height / 350);
       const i = 4 * (cy * c.width + cx);
       return ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]).toString(16).padStart(6, "0");
     });
-    return { ratio: c.width / c.height, colours };
+    const box = c.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const sx = c.width / 640, sy = c.height / 350;
+    const whole = Number.isInteger(sx) && Number.isInteger(sy) &&
+      sx === Math.max(1, Math.floor(Math.round(c.clientWidth * ratio) / 640)) &&
+      sy === Math.max(1, Math.floor(Math.round(c.clientHeight * ratio) / 350));
+    const centred = Math.abs(box.left + box.width / 2 - window.innerWidth / 2) < 1 &&
+      (!document.fullscreenElement || Math.abs(box.top + box.height / 2 - window.innerHeight / 2) < 1);
+    return { ratio: box.width / box.height, colours, whole, centred };
   }, points);
 }
 
@@ -156,6 +165,53 @@ async function dispatchKeys(page, keys) {
       return e.defaultPrevented;
     });
   }, keys);
+}
+
+// The CPU of the page's main thread: the main thread of each of this browser's renderer
+// processes, from the scheduler's run time in /proc (DevTools' task durations leave out much of
+// the canvas's work). Only this test's browser is looked at: the processes below this one.
+function rendererMainThreads() {
+  const parent = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const below = (pid) => {
+    for (let p = parent.get(pid); p; p = parent.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  return [...parent.keys()].filter((pid) => {
+    try {
+      return below(pid) && readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+    } catch {
+      return false;
+    }
+  });
+}
+function runNs(pid) {
+  try {
+    return Number(readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ")[0]);
+  } catch {
+    return 0;
+  }
+}
+// Percent of one core that the busiest renderer's main thread (the page's) uses over `cycles`
+// times three Left arrows then three Right ones, eight keys a second, as a player aims.
+async function mainThreadCpu(page, cycles) {
+  const pids = rendererMainThreads();
+  const before = pids.map(runNs);
+  const start = performance.now();
+  for (let i = 0; i < 6 * cycles; i++) {
+    await page.keyboard.press(i % 6 < 3 ? "ArrowLeft" : "ArrowRight");
+    await page.waitForTimeout(125);
+  }
+  const ms = performance.now() - start;
+  return Math.max(...pids.map((pid, i) => (runNs(pid) - before[i]) / 1e6 / ms * 100));
 }
 
 async function press(page, key, times = 1, gapMs = 0) {
@@ -497,17 +553,20 @@ async function main() {
     // The visible canvas shows the picture letterboxed at 4:3.
     const shown = await shownColours(page, [[20, 340]]);
     assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
+    assert.ok(shown.whole && shown.centred, JSON.stringify(shown));
     assert.deepEqual(shown.colours, ["000000"]);
 
     // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
     // title stays.
     await press(page, "Alt+Enter");
-    await page.waitForFunction(() => document.fullscreenElement?.id === "screen", null,
+    await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null,
       { timeout: 5000 });
     await page.waitForTimeout(300);
     await waitForScreen(page, "the title in full screen", sameAs(refs.title));
     const full = await shownColours(page, [[20, 340]]);
     assert.equal(full.colours[0], "000000");
+    assert.ok(Math.abs(full.ratio - 4 / 3) < 0.02 && full.whole && full.centred,
+      `full screen: ${JSON.stringify(full)}`);
     await press(page, "Alt+Enter");
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
     await page.waitForTimeout(300);
@@ -579,6 +638,20 @@ async function main() {
       `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
     assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
     assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
+
+    // What showing the game costs the page's main thread in play, at two viewports (the laser
+    // aimed to and fro, and back where it was).
+    const cpu = [];
+    for (const [width, height] of [[1280, 900], [2560, 1440]]) {
+      await page.setViewportSize({ width, height });
+      await page.waitForTimeout(1000);
+      cpu.push(`${width}x${height} ${(await mainThreadCpu(page, 6)).toFixed(2)} %`);
+    }
+    console.log(`page main thread CPU in play (of one core): ${cpu.join(", ")}`);
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await waitForScreen(page, "the crosshair back after aiming to and fro", (s) =>
+      crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+      `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
 
     // Space switches the laser on: the lamp turns red; a few seconds of play pass.
     await press(page, " ");

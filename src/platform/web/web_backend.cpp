@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/palette.h"
-#include "platform/window/screen_view.h"
 #include "platform/web/web_keys.h"
+#include "platform/window/screen_view.h"
+#include "platform/window/window_palette.h"
 
 // ---- The canvas ------------------------------------------------------------------------------
-// The page's canvas shows a 4:3 rectangle, letterboxed: the 640x350 picture is first enlarged by
-// whole factors without smoothing, then scaled smoothly to the rectangle, so pixels stay sharp
-// and rows keep even heights. The unscaled picture stays in a canvas of its own (`picture`).
+// The page's canvas is a 4:3 box on the page (its style keeps it so, letterboxed in full screen).
+// Its pixels are the 640x350 picture enlarged by whole factors without smoothing, as many as fit
+// the box's device pixels; the browser scales them smoothly to the box, so pixels stay sharp and
+// rows keep even heights. Only the rectangles that changed are drawn: into the unscaled picture
+// (a canvas of its own, `picture`), then enlarged from it into the canvas.
 
 // clang-format off
 EM_JS(int, kovra_screen_open, (const char* selector), {
@@ -30,63 +32,76 @@ EM_JS(int, kovra_screen_open, (const char* selector), {
     const picture = document.createElement("canvas");
     picture.width = 640;
     picture.height = 350;
-    const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: picture.getContext("2d"),
-               image: null, enlarged: document.createElement("canvas"), resized: true};
-    s.image = s.pictureCtx.createImageData(640, 350);
+    const pictureCtx = picture.getContext("2d", {alpha: false});
+    if (!pictureCtx) return 0;
+    const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: pictureCtx, image: null,
+               resized: true};
     if (typeof ResizeObserver === "function") {
         new ResizeObserver(() => { s.resized = true; }).observe(canvas);
     }
     window.addEventListener("resize", () => { s.resized = true; });
+    // A page that cannot be seen is drawn nothing; seen again, it is drawn whole.
+    document.addEventListener("visibilitychange", () => { s.resized = true; });
     Module.kovraScreen = s;
     if (Module.onScreen) Module.onScreen("open", picture);
     return 1;
 });
 
-// Fits the canvas's pixels to its size on the page; returns whether they changed.
-EM_JS(int, kovra_screen_fit, (), {
+// Whether the page can be seen.
+EM_JS(int, kovra_screen_visible, (), { return document.hidden ? 0 : 1; });
+
+// Whether the canvas box may have changed its size (or the page was hidden) since the last call.
+EM_JS(int, kovra_screen_take_resized, (), {
     const s = Module.kovraScreen;
-    if (!s) return 0;
-    const ratio = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(s.canvas.clientWidth * ratio));
-    const h = Math.max(1, Math.round(s.canvas.clientHeight * ratio));
-    const changed = s.resized || s.canvas.width !== w || s.canvas.height !== h;
-    if (s.canvas.width !== w) s.canvas.width = w;
-    if (s.canvas.height !== h) s.canvas.height = h;
+    if (!s || !s.resized) return 0;
     s.resized = false;
-    return changed ? 1 : 0;
+    return 1;
 });
 
-EM_JS(int, kovra_screen_width, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.width : 0; });
-EM_JS(int, kovra_screen_height, (), { return Module.kovraScreen ? Module.kovraScreen.canvas.height : 0; });
+// The canvas box's size in device pixels, into `size` (two ints).
+EM_JS(void, kovra_screen_box, (int* size), {
+    const s = Module.kovraScreen;
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[size >> 2] = s ? Math.max(1, Math.round(s.canvas.clientWidth * ratio)) : 1;
+    HEAP32[(size >> 2) + 1] = s ? Math.max(1, Math.round(s.canvas.clientHeight * ratio)) : 1;
+});
 
-EM_JS(void, kovra_screen_show, (const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy,
-                               int dim), {
+// Returns once the browser has painted a frame (at most a tenth of a second).
+EM_ASYNC_JS(void, kovra_screen_painted, (), {
+    await new Promise((done) => {
+        const timer = setTimeout(done, 100);
+        requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); done(); }));
+    });
+});
+
+// Gives the canvas w x h pixels (which clears them); returns whether they changed.
+EM_JS(int, kovra_screen_size, (int w, int h), {
+    const s = Module.kovraScreen;
+    if (!s || (s.canvas.width === w && s.canvas.height === h)) return 0;
+    s.canvas.width = w;
+    s.canvas.height = h;
+    return 1;
+});
+
+// Draws the picture's rectangle (x, y, w, h) from `rgba` (the whole 640x350 picture, four bytes a
+// pixel) into the picture and, enlarged sx by sy, into the canvas.
+EM_JS(void, kovra_screen_draw, (const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy), {
     const s = Module.kovraScreen;
     if (!s) return;
-    s.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4));
-    s.pictureCtx.putImageData(s.image, 0, 0);
-    let source = s.picture;
-    if (sx > 1 || sy > 1) {
-        if (s.enlarged.width !== 640 * sx || s.enlarged.height !== 350 * sy) {
-            s.enlarged.width = 640 * sx;
-            s.enlarged.height = 350 * sy;
-        }
-        const e = s.enlarged.getContext("2d");
-        e.imageSmoothingEnabled = false;
-        e.drawImage(s.picture, 0, 0, 640 * sx, 350 * sy);
-        source = s.enlarged;
+    if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.rgba !== rgba) {
+        // The program's memory seen as the picture's pixels, anew when that memory grew.
+        s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
+        s.rgba = rgba;
     }
-    s.ctx.fillStyle = "#000";
-    s.ctx.fillRect(0, 0, s.canvas.width, s.canvas.height);
-    s.ctx.imageSmoothingEnabled = true;
-    s.ctx.imageSmoothingQuality = "medium";  // linear: bicubic would ring at the edges
-    s.ctx.drawImage(source, x, y, w, h);
-    if (dim) {
-        // Paused: the picture at half its brightness.
-        s.ctx.fillStyle = "rgba(0, 0, 0, 0.5)";
-        s.ctx.fillRect(x, y, w, h);
-    }
-    if (Module.onScreen) Module.onScreen("shown", s.picture);
+    s.pictureCtx.putImageData(s.image, 0, 0, x, y, w, h);
+    s.ctx.imageSmoothingEnabled = false;
+    s.ctx.drawImage(s.picture, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+});
+
+// After the rectangles of one picture.
+EM_JS(void, kovra_screen_shown, (), {
+    const s = Module.kovraScreen;
+    if (s && Module.onScreen) Module.onScreen("shown", s.picture);
 });
 
 EM_JS(void, kovra_screen_close, (), {
@@ -99,15 +114,16 @@ EM_JS(void, kovra_screen_close, (), {
     if (Module.onScreen) Module.onScreen("closed", s.picture);
 });
 
-// Alt+Enter: the canvas fills the screen, or leaves full screen. Called within the key press, so
-// the browser grants it.
+// Alt+Enter: the canvas's stage (the canvas alone, centred on black) fills the screen, or leaves
+// full screen. Called within the key press, so the browser grants it.
 EM_JS(void, kovra_screen_toggle_fullscreen, (), {
     const s = Module.kovraScreen;
     if (!s) return;
+    const stage = s.canvas.closest("#stage") || s.canvas;
     if (document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
-    } else if (s.canvas.requestFullscreen) {
-        s.canvas.requestFullscreen().catch(() => {});
+    } else if (stage.requestFullscreen) {
+        stage.requestFullscreen().catch(() => {});
     }
     s.resized = true;
 });
@@ -246,17 +262,16 @@ constexpr double kRefreshMs = 1000.0 / 60.0;  // at most one picture per display
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 // Palette colours as the canvas's pixels: the bytes red, green, blue and opaque in memory order.
-struct RgbaPalette {
-    std::array<uint32_t, 16> colours;
-    RgbaPalette() {
-        for (size_t i = 0; i < 16; ++i) {
-            const uint32_t c = kPalette[i];
-            const uint8_t bytes[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                                      static_cast<uint8_t>(c), 255};
-            std::memcpy(&colours[i], bytes, 4);
-        }
+std::array<uint32_t, 16> RgbaColours(bool dimmed) {
+    std::array<uint32_t, 16> colours{};
+    for (size_t i = 0; i < 16; ++i) {
+        const uint32_t c = WindowPalette(dimmed)[i];
+        const uint8_t bytes[4] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                  static_cast<uint8_t>(c), 255};
+        std::memcpy(&colours[i], bytes, 4);
     }
-};
+    return colours;
+}
 
 std::string_view Text(const char* field, size_t size) {
     return std::string_view(field, strnlen(field, size));
@@ -338,7 +353,7 @@ bool WebBackend::OpenScreen(std::string& reason) {
     emscripten_set_focus_callback(canvas_.c_str(), this, EM_TRUE, OnFocus);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
     kovra_speaker_open();
-    mustRedraw_ = true;
+    pacer_.RedrawAll();
     lastYieldMs_ = emscripten_get_now();
     Present();
     return true;
@@ -359,36 +374,87 @@ void WebBackend::CloseScreen() {
 }
 
 bool WebBackend::Dirty() const {
-    return open_ && (mustRedraw_ || ScreenVersion() != shownVersion_);
+    return open_ && pacer_.Pending(ScreenVersion());
 }
 
 void WebBackend::Present() {
     if (!open_) {
         return;
     }
-    static const RgbaPalette palette;
-    static std::vector<uint32_t> rgba(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-    kovra_screen_fit();
-    shownVersion_ = ScreenVersion();
-    mustRedraw_ = false;
-    lastPresentMs_ = emscripten_get_now();
-
-    const uint8_t* src = ScreenPixels();
-    for (size_t i = 0; i < rgba.size(); ++i) {
-        rgba[i] = palette.colours[src[i] & 15];
+    const double now = emscripten_get_now();
+    const uint32_t version = ScreenVersion();
+    pacer_.SetVisible(kovra_screen_visible() != 0);
+    if (!pacer_.Visible()) {
+        return;
     }
-    const ScreenLayout l = LayoutFor(kovra_screen_width(), kovra_screen_height());
-    kovra_screen_show(reinterpret_cast<const uint8_t*>(rgba.data()), l.x, l.y, l.w, l.h, l.scaleX,
-                      l.scaleY, dimmed_ ? 1 : 0);
+    int box[2] = {1, 1};
+    kovra_screen_box(box);
+    const ScreenLayout l = LayoutFor(box[0], box[1]);
+    if (kovra_screen_size(kScreenWidth * l.scaleX, kScreenHeight * l.scaleY) != 0 ||
+        l.scaleX != scaleX_ || l.scaleY != scaleY_) {
+        scaleX_ = l.scaleX;
+        scaleY_ = l.scaleY;
+        pacer_.RedrawAll();
+    }
+    const std::vector<PictureRect>& changes = shown_.Take(ScreenPixels(), pacer_.RedrawAllAsked());
+    if (changes.empty()) {
+        pacer_.Looked(version, false, now);
+        return;
+    }
+    const std::array<uint32_t, 16> colours = RgbaColours(dimmed_);
+    const uint8_t* src = ScreenPixels();
+    for (const PictureRect& r : changes) {
+        for (int y = r.y0; y < r.y1; ++y) {
+            const size_t row = static_cast<size_t>(y) * kScreenWidth;
+            for (int x = r.x0; x < r.x1; ++x) {
+                rgba_[row + static_cast<size_t>(x)] = colours[src[row + static_cast<size_t>(x)] & 15];
+            }
+        }
+        kovra_screen_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), r.x0, r.y0, r.x1 - r.x0,
+                          r.y1 - r.y0, scaleX_, scaleY_);
+    }
+    kovra_screen_shown();
+    pacer_.Looked(version, true, now);
 }
 
 void WebBackend::PresentIfDue() {
-    if (open_ && kovra_screen_fit() != 0) {
-        mustRedraw_ = true;
+    if (!open_) {
+        return;
     }
-    if (Dirty() && emscripten_get_now() >= lastPresentMs_ + kRefreshMs) {
+    pacer_.SetVisible(kovra_screen_visible() != 0);
+    if (kovra_screen_take_resized() != 0) {
+        pacer_.RedrawAll();
+    }
+    if (pacer_.Due(emscripten_get_now(), ScreenVersion())) {
         Present();
     }
+}
+
+void WebBackend::SetDimmed(bool dimmed) {
+    if (dimmed != dimmed_) {
+        dimmed_ = dimmed;
+        pacer_.RedrawAll();
+        PresentIfDue();
+    }
+}
+
+void WebBackend::RedrawAll() {
+    pacer_.RedrawAll();
+    PresentIfDue();
+}
+
+void WebBackend::ShowNow() {
+    if (!open_ || kovra_screen_visible() == 0) {
+        return;
+    }
+    const double slot = pacer_.NextSlotMs();
+    const double now = emscripten_get_now();
+    if (slot > now) {
+        Yield(slot - now);  // the browser shows the picture before at its refresh meanwhile
+    }
+    Present();
+    kovra_screen_painted();
+    lastYieldMs_ = emscripten_get_now();
 }
 
 void WebBackend::Yield(double ms) {
@@ -453,15 +519,13 @@ void WebBackend::HoldWhilePaused() {
     }
     holding_ = true;
     FollowSpeaker();
-    dimmed_ = true;
-    mustRedraw_ = true;
+    SetDimmed(true);
     kovra_page_paused(1);
     while (pause_.Paused()) {
         PresentIfDue();
         Yield(kRefreshMs);
     }
-    dimmed_ = false;
-    mustRedraw_ = true;
+    SetDimmed(false);
     kovra_page_paused(0);
     FollowSpeaker();
     holding_ = false;
@@ -491,13 +555,7 @@ void WebBackend::OnPictureToShow() {
     }
     // The picture before it had its refresh; then this one is shown at once, and has its own
     // refresh counted from the moment it stands on the canvas.
-    const double due = lastPresentMs_ + kRefreshMs;
-    const double now = emscripten_get_now();
-    if (now < due) {
-        Yield(due - now);
-    }
-    Present();
-    lastPresentMs_ = emscripten_get_now();
+    ShowNow();
 }
 
 void WebBackend::WaitUntil(double deadlineMs, bool untilKey) {
@@ -515,10 +573,7 @@ void WebBackend::WaitUntil(double deadlineMs, bool untilKey) {
         if (now >= deadlineMs) {
             return;
         }
-        double wake = deadlineMs;
-        if (Dirty()) {
-            wake = std::min(wake, lastPresentMs_ + kRefreshMs);
-        }
+        double wake = std::min(deadlineMs, pacer_.DueMs(ScreenVersion()));
         if (untilKey) {
             wake = std::min(wake, now + kRefreshMs);  // look at the keys and the canvas often
         }

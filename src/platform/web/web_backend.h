@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/web/web_keys.h"
 #include "platform/window/pause.h"
+#include "platform/window/picture_changes.h"
+#include "platform/window/present_pacer.h"
 #include "platform/window/screen_phase.h"
 
 class WebBackend : public Backend {
@@ -43,6 +46,17 @@ class WebBackend : public Backend {
     // The tab shown or hidden, the canvas given or losing the keyboard.
     void SetSight(bool tabVisible, bool canvasFocused);
 
+    // The picture shown dimmed (each colour channel halved, as for a paused game) or in its own
+    // colours; changing it redraws the whole canvas at the next refresh slot.
+    void SetDimmed(bool dimmed);
+    bool Dimmed() const { return dimmed_; }
+    // Draws the whole canvas again at the next refresh slot.
+    void RedrawAll();
+    // Shows the current picture at the next refresh slot, waiting for it, and returns once the
+    // browser has painted it; then no other picture replaces it before a refresh has passed.
+    // Does nothing while the page is hidden.
+    void ShowNow();
+
   private:
     bool Dirty() const;
     void PresentIfDue();
@@ -56,9 +70,10 @@ class WebBackend : public Backend {
     std::string canvas_;
     bool open_ = false;
     WebKeyboard keyboard_;
-    uint32_t shownVersion_ = 0;
-    bool mustRedraw_ = true;
-    double lastPresentMs_ = -1e9;
+    PresentPacer pacer_;
+    ShownPicture shown_;
+    std::vector<uint32_t> rgba_ = std::vector<uint32_t>(640 * 350);  // the picture as the canvas's
+    int scaleX_ = 0, scaleY_ = 0;  // the canvas's pixels: the picture enlarged by these
     double lastYieldMs_ = 0;
     PauseState pause_;
     bool holding_ = false;
