@@ -382,8 +382,9 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
         double shownMs = -1;
         while (shownMs < 0 && std::chrono::steady_clock::now() - changed < std::chrono::seconds(1)) {
             KeyAvailable();
-            // The window is 640x480: picture row 101.5 is at 139.2.
-            if (screen.At(id, 201, 139) == 0xFFFFFF) {
+            // The window is 960x720: the block's middle, picture point (201.5, 101.5), is at
+            // (302.3, 208.8).
+            if (screen.At(id, 302, 208) == 0xFFFFFF) {
                 shownMs = std::chrono::duration<double, std::milli>(
                               std::chrono::steady_clock::now() - changed)
                               .count();

@@ -244,14 +244,16 @@ async function pauseAndHints(browser, url) {
     return m;
   });
   const lamp = async () => at(await screen(page), 352, 6);
-  const pausedFor = async (ms, what) => {
+  // (A hidden tab's canvas is drawn nothing: `seen` false leaves out the dimming, which comes
+  // with the whole picture drawn again when the tab is shown.)
+  const pausedFor = async (ms, what, seen = true) => {
     assert.equal(await page.evaluate(() => window.kovraPage.paused), true, `${what}: not paused`);
     assert.match(await hint(), /^paused: press a key/, what);
     const before = await screen(page);
     await page.waitForTimeout(ms);
     const after = await screen(page);
     assert.equal(differences(after, before).length, 0, `${what}: the picture moved while paused`);
-    assert.ok(await brightest() <= 0x80, `${what}: the picture is not dimmed`);
+    if (seen) assert.ok(await brightest() <= 0x80, `${what}: the picture is not dimmed`);
   };
   const resumed = async (what) => {
     await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 })
@@ -310,7 +312,7 @@ async function pauseAndHints(browser, url) {
     }, hidden);
     await setHidden(true);
     await page.waitForTimeout(300);
-    await pausedFor(1500, "the tab hidden");
+    await pausedFor(1500, "the tab hidden", false);
     await setHidden(false);
     await page.waitForTimeout(300);
     await pausedFor(1000, "the tab shown again");

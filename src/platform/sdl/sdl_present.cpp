@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_present.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -143,7 +144,11 @@ bool SdlPresenter::Look(double nowMs) {
                                : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
                                                               static_cast<int>(rects.size()));
     }
-    pacer_.Looked(version, true, nowMs);
+    // The next picture's refresh counts from the moment this one stands in the window.
+    pacer_.Looked(version, true,
+                  std::chrono::duration<double, std::milli>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
     if (result != 0) {
         pacer_.RedrawAll();  // the surface went stale under us: all of it again
     }

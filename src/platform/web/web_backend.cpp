@@ -414,7 +414,7 @@ void WebBackend::Present() {
                           r.y1 - r.y0, scaleX_, scaleY_);
     }
     kovra_screen_shown();
-    pacer_.Looked(version, true, now);
+    pacer_.Looked(version, true, emscripten_get_now());
 }
 
 void WebBackend::PresentIfDue() {

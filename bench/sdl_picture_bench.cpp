@@ -1,0 +1,81 @@
+// What showing a picture costs the window back ends before the window system's part: the whole
+// window drawn (after an expose or a resize) at three sizes, and a frame of play where the
+// crosshair moved: finding the change, then drawing the window pixels it touches.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/palette.h"
+#include "platform/window/picture_changes.h"
+#include "platform/window/picture_scaler.h"
+#include "platform/window/screen_view.h"
+
+namespace {
+
+const int kSizes[][2] = {{640, 480}, {1280, 960}, {3840, 2160}};
+
+std::vector<uint8_t> Picture() {
+    std::vector<uint8_t> p(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = static_cast<uint8_t>((i / 7 + i / kScreenWidth / 5) % 16);
+    }
+    return p;
+}
+
+std::array<uint32_t, 16> Colours() {
+    std::array<uint32_t, 16> c{};
+    for (size_t i = 0; i < 16; ++i) c[i] = 0xFF000000u | kPalette[i];
+    return c;
+}
+
+void BM_DrawWholeWindow(benchmark::State& state) {
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    PictureScaler scaler;
+    scaler.SetLayout(LayoutFor(w, h));
+    const std::vector<uint8_t> picture = Picture();
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    const WindowRect whole = scaler.Whole();
+    for (auto _ : state) {
+        scaler.Draw(picture.data(), Colours(), whole,
+                    reinterpret_cast<uint8_t*>(window.data() + static_cast<size_t>(whole.y0) * w +
+                                               whole.x0),
+                    static_cast<size_t>(w) * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_DrawWholeWindow)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowCrosshairMove(benchmark::State& state) {
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    PictureScaler scaler;
+    scaler.SetLayout(LayoutFor(w, h));
+    std::vector<uint8_t> picture = Picture();
+    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
+    ShownPicture shown;
+    shown.Take(picture.data(), true);
+    int x = 100;
+    for (auto _ : state) {
+        // The 3x3 plus erased at x and drawn at x + 2 (the laser turned a degree).
+        for (int k = 0; k < 2; ++k, x += 2) {
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}) {
+                picture[static_cast<size_t>(60 + dy) * kScreenWidth + (x % 500) + dx] ^= 15;
+            }
+        }
+        x -= 2;
+        for (const PictureRect& r : shown.Take(picture.data(), false)) {
+            const WindowRect a = scaler.Touched(r);
+            scaler.Draw(picture.data(), Colours(), a,
+                        reinterpret_cast<uint8_t*>(window.data() + static_cast<size_t>(a.y0) * w +
+                                                   a.x0),
+                        static_cast<size_t>(w) * 4);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_ShowCrosshairMove)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
