@@ -1,3 +1,6 @@
+#include <iterator>
+#include <utility>
+
 #include "cockpit/cockpit.h"
 #include "cockpit/cockpit_layout.h"
 #include "platform/frame_event.h"
@@ -57,6 +60,12 @@ constexpr FrameStep kFrameSteps[] = {
     {"KeyboardStep", KeyboardStep, FrameStepKind::kKeyboard},
 };
 
+// Every step in the table's order, each called directly (the table is known when compiling).
+template <size_t... I>
+void RunSteps(std::index_sequence<I...>) {
+    (kFrameSteps[I].run(), ...);
+}
+
 }  // namespace
 
 std::span<const FrameStep> FrameSteps() {
@@ -66,9 +75,7 @@ std::span<const FrameStep> FrameSteps() {
 // Kept a call of its own, so that a profiler can count the frames apart from the start of play.
 [[gnu::noinline]] void PlayFrame() {
     MarkFrame(FrameEvent::FrameStarts);
-    for (const FrameStep& step : kFrameSteps) {
-        step.run();
-    }
+    RunSteps(std::make_index_sequence<std::size(kFrameSteps)>());
     DelayMs(game.frameDelay);
     MarkFrame(FrameEvent::FrameEnds);
 }
