@@ -63,6 +63,14 @@ Ink InkOf(const Frame& f, Rect r, uint8_t colour) {
     return ink;
 }
 
+// The ink's bounding box is exactly `want`.
+void ExpectBox(const Ink& ink, Rect want) {
+    EXPECT_EQ(ink.box.x1, want.x1);
+    EXPECT_EQ(ink.box.y1, want.y1);
+    EXPECT_EQ(ink.box.x2, want.x2);
+    EXPECT_EQ(ink.box.y2, want.y2);
+}
+
 // Compares two pictures inside `area`, leaving out `except`; describes the first difference.
 std::string Differences(const Frame& got, const Frame& want, Rect area,
                         Rect except = {-1, -1, -2, -2}) {
@@ -404,10 +412,7 @@ TEST_F(ScreensTest, BriefingEmblemIsAGreenWireGlobeOnItsTwoAxes) {
     const Frame page = atKey[2];
     // The axes give the globe its extent; twelve ellipses fill it with far more green than they.
     const Ink green = InkOf(page, kWhole, 2);
-    EXPECT_EQ(green.box.x1, 260);
-    EXPECT_EQ(green.box.x2, 380);
-    EXPECT_EQ(green.box.y1, 20);
-    EXPECT_EQ(green.box.y2, 80);
+    ExpectBox(green, {260, 20, 380, 80});
     EXPECT_GT(green.count, 3 * (61 + 121));
     // Off both axes, every quadrant of the globe has its share of the ellipses.
     for (Rect q : {Rect{262, 22, 318, 48}, Rect{322, 22, 378, 48}, Rect{262, 52, 318, 78},
@@ -423,10 +428,7 @@ TEST_F(ScreensTest, GuideSweepIsAMagentaCylinderWithItsDiagonals) {
     const Frame page = atKey[3];
     // The sweep is magenta and nothing else is: two ellipses, two sides and two diagonals.
     const Ink sweep = InkOf(page, kWhole, 5);
-    EXPECT_EQ(sweep.box.x1, 240);
-    EXPECT_EQ(sweep.box.x2, 400);
-    EXPECT_EQ(sweep.box.y1, 40);
-    EXPECT_EQ(sweep.box.y2, 100);
+    ExpectBox(sweep, {240, 40, 400, 100});
     // The diagonals cross at the centre of the drawing.
     EXPECT_EQ(At(page, 320, 70), 5);
     EXPECT_EQ(InkOf(page, kSweepBox, 15).count + sweep.count,
