@@ -147,50 +147,79 @@ struct TitleLine {
     int y;
     int16_t font, size, colour;
     std::string_view text;
+    bool worded;  // a text the title must show word for word
 };
 const std::vector<TitleLine> kTitleLines = {
-    {45, kTriplexFont, 6, 12, "KOVRA"},
-    {100, kSansSerifFont, 2, 14, "Combat Like It Oughta Be!"},
-    {135, kDefaultFont, 1, 5, kTitleCredit},
-    {180, kSmallFont, 4, 11, kTitleNotice[0]},
-    {190, kSmallFont, 4, 11, kTitleNotice[1]},
-    {200, kSmallFont, 4, 11, kTitleNotice[2]},
-    {220, kSmallFont, 4, 11, kTitleAddress[0]},
-    {230, kSmallFont, 4, 11, kTitleAddress[1]},
-    {240, kSmallFont, 4, 11, kTitleAddress[2]},
-    {260, kSmallFont, 4, 11, kTitleClosing},
-    {312, kSmallFont, 4, 11, "Hit a key, any key"},
+    {45, kTriplexFont, 6, 12, "KOVRA", true},
+    {100, kSansSerifFont, 2, 14, "Combat Like It Oughta Be!", true},
+    {135, kDefaultFont, 1, 5, kTitleCredit, false},
+    {180, kSmallFont, 4, 11, kTitleNotice[0], false},
+    {190, kSmallFont, 4, 11, kTitleNotice[1], false},
+    {200, kSmallFont, 4, 11, kTitleNotice[2], false},
+    {220, kSmallFont, 4, 11, kTitleAddress[0], false},
+    {230, kSmallFont, 4, 11, kTitleAddress[1], false},
+    {240, kSmallFont, 4, 11, kTitleAddress[2], false},
+    {260, kSmallFont, 4, 11, kTitleClosing, false},
+    {312, kSmallFont, 4, 11, "Hit a key, any key", true},
 };
 
-// What the finished title must show, checked on the picture without drawing it again: every lit
-// pixel belongs to a line, in the line's colour, inside the box its text's size gives it about its
-// centre; each line has ink about its point, no further left than its box allows; and the credit,
-// in the 8x8 font, shows each character's glyph from the font table in its own cell. Describes the
-// first fact that fails.
-std::string TitleFacts(const Frame& f) {
-    struct Box {
-        Rect r;
-        uint8_t colour;
-    };
-    std::vector<Box> boxes;
+// Where each line of the title may put ink: a box about its point from its text's size (the
+// descenders reach below the centred capitals by up to a third of their height), and for the
+// lines worded as the title must word them, the line drawn alone in its style.
+struct TitleBox {
+    const TitleLine* line;
+    Rect box;
+    int width;
+    Frame alone;  // empty for the title's own texts, whose wording is free
+};
+
+// Works the boxes out with the library's text sizes, and draws the worded lines on a cleared
+// screen: call it before the title is shown.
+std::vector<TitleBox> TitleBoxes() {
+    std::vector<TitleBox> boxes;
     for (const TitleLine& l : kTitleLines) {
         SetTextStyle(l.font, kHorizDir, l.size);
         const int w = TextWidth(l.text), h = TextHeight(l.text);
-        // Descenders reach below the centred capitals by up to a third of their height.
         const Rect box{320 - w / 2 - 2, l.y - h / 2 - 3, 320 + w / 2 + 2, l.y + h / 2 + h / 3 + 3};
-        boxes.push_back({box, static_cast<uint8_t>(l.colour)});
+        Frame alone;
+        if (l.worded) {
+            alone = Drawn([&] {
+                SetTextJustify(kCenterText, 1);
+                SetTextStyle(l.font, kHorizDir, l.size);
+                SetColor(l.colour);
+                OutTextXY(320, l.y, l.text);
+            });
+        }
+        boxes.push_back({&l, box, w, alone});
+    }
+    return boxes;
+}
+
+// What the finished title must show, without drawing it again: every lit pixel belongs to a
+// line, in the line's colour, inside its box; each line has ink about its point, no further left
+// than its box allows; the worded lines are what they say; and the credit, in the 8x8 font, shows
+// each character's glyph from the font table in its own cell. Describes the first fact that fails.
+std::string TitleFacts(const Frame& f, const std::vector<TitleBox>& boxes) {
+    for (const TitleBox& b : boxes) {
+        const TitleLine& l = *b.line;
+        const auto colour = static_cast<uint8_t>(l.colour);
         const std::string where = "line at y " + std::to_string(l.y) + ": ";
-        const Ink core =
-            InkOf(f, {box.x1, l.y - 2, box.x2, l.y + 2}, static_cast<uint8_t>(l.colour));
+        const Ink core = InkOf(f, {b.box.x1, l.y - 2, b.box.x2, l.y + 2}, colour);
         if (core.count == 0) return where + "no ink about its point";
-        if (core.box.x1 > 320 - w / 2 + 8 * l.size) return where + "starts too far right";
+        if (core.box.x1 > 320 - b.width / 2 + 8 * l.size) return where + "starts too far right";
+        if (!b.alone.empty()) {
+            const std::string differ = Differences(f, b.alone, b.box);
+            if (!differ.empty()) return where + differ;
+        }
     }
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const uint8_t c = At(f, x, y);
             if (c == 0) continue;
             bool inLine = false;
-            for (const Box& b : boxes) inLine = inLine || (b.colour == c && b.r.Contains(x, y));
+            for (const TitleBox& b : boxes) {
+                inLine = inLine || (b.line->colour == c && b.box.Contains(x, y));
+            }
             if (!inLine) {
                 return "colour " + std::to_string(c) + " at (" + std::to_string(x) + ", " +
                        std::to_string(y) + ") belongs to no line";
@@ -225,6 +254,7 @@ TEST(TitleTexts, KeepTheirFullLengthsWithTrailingBlanks) {
 // Any key, typed ahead or not, ordinary or extended, closes the title only after the whole title
 // stands; the screen is then black and the drawing state is the one the question is drawn in.
 TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
+    const std::vector<TitleBox> boxes = TitleBoxes();
     struct Case {
         Key key;
         KeyCode lastKey;
@@ -237,7 +267,7 @@ TEST_F(ScreensTest, TitleStandsCompleteUntilAnyKeyThenLeavesABlackScreen) {
         Type({c.key});
         ShowTitleScreen();
         ASSERT_EQ(atKey.size(), 1u);
-        EXPECT_EQ(TitleFacts(atKey[0]), "");
+        EXPECT_EQ(TitleFacts(atKey[0], boxes), "");
         EXPECT_EQ(game.lastKey, c.lastKey);
         EXPECT_EQ(headless.backend.PendingBytes(), 0u);
         EXPECT_EQ(InkOf(Grab(), kWhole, 0).count, kScreenWidth * kScreenHeight);
