@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +39,31 @@ std::vector<std::string> FilesIn(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Whether text starts with "kovra_YYYY-MM-DD_HH-MM-SS" (digits where the shape has d); the rest
+// goes into `rest`.
+bool Stamped(const std::string& text, std::string& rest) {
+    const std::string shape = "kovra_dddd-dd-dd_dd-dd-dd";
+    if (text.size() < shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+    }
+    rest = text.substr(shape.size());
+    return true;
+}
+
+// The decimal number that follows `label` in text, or nothing.
+std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    size_t i = at + label.size();
+    const size_t start = i;
+    if (i < text.size() && text[i] == '-') ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == start || (i == start + 1 && text[start] == '-')) return std::nullopt;
+    return std::stoi(text.substr(start, i - start));
 }
 
 void Pause(int ms) {
@@ -143,10 +168,12 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     const std::string replays = folders.data + "/kovra/replays";
     const std::vector<std::string> kept = FilesIn(replays);
     ASSERT_EQ(kept.size(), 1u);
-    std::smatch m;
-    const std::regex name(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_score_(-?\d+)\.keys)");
-    ASSERT_TRUE(std::regex_match(kept[0], m, name)) << kept[0];
-    const int score = std::stoi(m[1]);
+    std::string rest;
+    ASSERT_TRUE(Stamped(kept[0], rest)) << kept[0];
+    const std::optional<int> named = NumberAfter(rest, "_score_");
+    ASSERT_TRUE(named.has_value()) << kept[0];
+    EXPECT_EQ(rest, "_score_" + std::to_string(*named) + ".keys");
+    const int score = *named;
     const std::string replay = replays + "/" + kept[0];
     const std::string text = ReadFile(replay);
     EXPECT_EQ(text.rfind("# replay of kovra ", 0), 0u) << text;
@@ -154,9 +181,9 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     for (const char* key : {":k\n", ":2\n", ":5\n", ":Left\n", ":Space\n"}) {
         EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
     }
-    std::smatch end;
-    ASSERT_TRUE(std::regex_search(text, end, std::regex(R"(# play ended after frame (\d+))")));
-    const int frames = std::stoi(end[1]);
+    const std::optional<int> ended = NumberAfter(text, "# play ended after frame ");
+    ASSERT_TRUE(ended.has_value()) << text;
+    const int frames = *ended;
 
     // kovra-run plays it to the same end, the same number of frames, the same score screen; the
     // screen F12 took in play left no trace in the game.
@@ -169,9 +196,7 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     EXPECT_NE(run.out.find("\"score\":" + std::to_string(score) + ","), std::string::npos)
         << run.out;
     EXPECT_GT(frames, 20);
-    std::smatch kills;
-    ASSERT_TRUE(std::regex_search(run.out, kills, std::regex(R"("killCount":(\d+))")));
-    EXPECT_GE(std::stoi(kills[1]), 2) << run.out;
+    EXPECT_GE(NumberAfter(run.out, "\"killCount\":").value_or(0), 2) << run.out;
     Image screen;
     int maxValue = 0;
     ASSERT_TRUE(ReadPgm(scratch / "score.pgm", screen, maxValue));
@@ -181,8 +206,8 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     const std::vector<std::string> pictures = FilesIn(folders.pictures + "/Kovra");
     ASSERT_EQ(pictures.size(), 2u);
     for (const std::string& p : pictures) {
-        EXPECT_TRUE(std::regex_match(p, std::regex(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(_\d+)?\.png)")))
-            << p;
+        std::string end;
+        EXPECT_TRUE(Stamped(p, end) && (end == ".png" || end == "_2.png")) << p;
     }
     ExpectScreenshotOf(folders.pictures + "/Kovra/" + pictures.back(), screen);
 
@@ -346,9 +371,8 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         const std::string replays = folders.data + "/kovra/replays";
         const std::vector<std::string> kept = FilesIn(replays);
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_TRUE(std::regex_match(
-            kept[0], std::regex(R"(kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_unfinished\.keys)")))
-            << kept[0];
+        std::string rest;
+        EXPECT_TRUE(Stamped(kept[0], rest) && rest == "_unfinished.keys") << kept[0];
         const std::string replay = replays + "/" + kept[0];
         const std::string text = ReadFile(replay);
         EXPECT_NE(text.find(":a\n"), std::string::npos) << text;
@@ -361,11 +385,11 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         // In the window, it stops where the recording stops and says so.
         Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), scratch / "w.log");
         EXPECT_EQ(watch.Wait(30.0), 0);
-        EXPECT_TRUE(std::regex_match(
-            ReadFile(scratch / "w.log"),
-            std::regex("kovra: the recording ends here, after frame \\d+ of play: it was stopped "
-                       "before the game ended\n")))
-            << ReadFile(scratch / "w.log");
+        const std::string said = ReadFile(scratch / "w.log");
+        const std::optional<int> at = NumberAfter(said, "kovra: the recording ends here, after frame ");
+        ASSERT_TRUE(at.has_value()) << said;
+        EXPECT_EQ(said, "kovra: the recording ends here, after frame " + std::to_string(*at) +
+                            " of play: it was stopped before the game ended\n");
     }
 }
 
