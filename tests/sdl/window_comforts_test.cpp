@@ -447,3 +447,58 @@ TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
     EXPECT_GE(ms, 300.0) << "the tone sounded until the pause";
     EXPECT_LE(ms, 1200.0) << "the tone sounded on through the pause";
 }
+
+// The game itself, as it is started (its keystrokes kept for a replay on the way): Pause and an
+// unmapped window hold play. Its ships come from the clock, so play runs only a second or two
+// unpaused, less than the quickest death.
+TEST(DesktopPause, TheGameItselfHoldsPlayForPauseAndForAnUnmappedWindow) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Child game = Spawn({std::string(KOVRA_BINARY_DIR) + "/kovra"},
+                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                        std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                            KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp"},
+                       TempPath("game_pause.log"));
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u);
+    const std::string w = std::to_string(window);
+    SleepMs(500);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
+    SleepMs(300);
+    ASSERT_EQ(x.Run("xdotool key n"), 0);
+    // Play: the cockpit's top bevel (light blue) at picture point (150, 5) of the 960x720 window.
+    bool inPlay = false;
+    for (int look = 0; look < 50 && !inPlay; ++look) {
+        SleepMs(100);
+        const auto shot = x.Shot(window);
+        inPlay = shot && shot->width == 960 && shot->At(225, 11) == 0x5555FF;
+    }
+    ASSERT_TRUE(inPlay) << "the cockpit did not come";
+
+    for (const std::string how : {"Pause", "unmap"}) {
+        SCOPED_TRACE(how);
+        if (how == "Pause") {
+            ASSERT_EQ(x.Run("xdotool key Pause"), 0);
+        } else {
+            ASSERT_EQ(x.Run("xdotool windowunmap --sync " + w), 0);
+            SleepMs(500);
+            ASSERT_EQ(x.Run("xdotool windowmap --sync " + w + " windowfocus --sync " + w), 0);
+        }
+        EXPECT_EQ(x.FindWindow(kPausedTitle, 3), window);
+        SleepMs(300);
+        const auto first = x.Shot(window);
+        SleepMs(3000);
+        const auto second = x.Shot(window);
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->pixels == second->pixels) << "the paused picture changed";
+        EXPECT_LE(Measure(*first).brightest, 0x80) << "the paused picture is not dimmed";
+        ASSERT_EQ(x.Run("xdotool key x"), 0);
+        EXPECT_EQ(x.FindWindow("Kovra", 3), window) << "a key did not end the pause";
+        SleepMs(300);
+        const auto after = x.Shot(window);
+        ASSERT_TRUE(after);
+        EXPECT_GE(Measure(*after).brightest, 0xF0) << "the picture stays dimmed";
+    }
+    x.RequestClose(window);
+    EXPECT_EQ(game.Wait(5.0), 0);
+}
