@@ -7,6 +7,8 @@
 #
 #   tools/frame_order/swap_steps.sh            (JOBS=6 build jobs; about a minute a pair)
 #
+# The browser page and the Windows build play the same game code and are left out for time.
+#
 # Output: one line a pair, "A <-> B: caught by N tests (first ones...)" or "passes unseen".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,7 +39,7 @@ if [ "${#steps[@]}" -lt 2 ]; then
     exit 2
 fi
 cmake -S "$work/tree" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DKOVRA_BENCH=OFF \
-    -DKOVRA_WEB_TEST=OFF >/dev/null
+    -DKOVRA_WEB_TEST=OFF -DKOVRA_WINDOWS_TEST=OFF >/dev/null
 
 status=0
 for ((i = 0; i + 1 < ${#steps[@]}; ++i)); do
