@@ -63,7 +63,11 @@ for ((i = 0; i + 1 < ${#steps[@]}; ++i)); do
     for pair in "${unseen_by_design[@]}"; do
         [ "$pair" = "$a $b" ] && expected_unseen=yes
     done
-    if [ "$count" -gt 0 ]; then
+    if [ "$count" -gt 0 ] && [ "$expected_unseen" = yes ]; then
+        # The window tests keep time with a real clock and may fail on a loaded machine.
+        echo "$a <-> $b: listed as sharing no state, yet $count test(s) failed (a test that" \
+            "fails by itself, or a stale list): $(printf '%s' "$failed" | head -n 2 | paste -sd ' ')"
+    elif [ "$count" -gt 0 ]; then
         echo "$a <-> $b: caught by $count test(s) ($(printf '%s' "$failed" | head -n 2 | paste -sd ' '))"
     elif [ "$expected_unseen" = yes ]; then
         echo "$a <-> $b: passes unseen (the two share no state)"
