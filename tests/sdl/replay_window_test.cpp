@@ -357,9 +357,14 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         Pause(300);
         ASSERT_EQ(x.Run("xdotool key n"), 0);
         Pause(1500);
-        // Climbing away from the triad, which cannot then end the game whatever the pace.
+        // Climbing away from the triad; then Pause holds play, so that the cut comes in play
+        // whatever the pace of the frames (on a machine too busy for the frame delay they run
+        // without one).
         ASSERT_EQ(x.Run("xdotool key a key a key a"), 0);
-        Pause(1500);
+        Pause(300);
+        ASSERT_EQ(x.Run("xdotool key Pause"), 0);
+        Pause(500);
+        ASSERT_TRUE(game.Running()) << "the game ended before its cut\n" << ReadFile(log);
         if (bySignal) {
             ASSERT_EQ(kill(game.pid, SIGTERM), 0);
             EXPECT_EQ(game.Wait(10.0), 128 + SIGTERM);
@@ -372,7 +377,11 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         const std::vector<std::string> kept = FilesIn(replays);
         ASSERT_EQ(kept.size(), 1u);
         std::string rest;
-        EXPECT_TRUE(Stamped(kept[0], rest) && rest == "_unfinished.keys") << kept[0];
+        ASSERT_TRUE(Stamped(kept[0], rest)) << kept[0];
+        // Cut in play, as it should be; or, should the game have ended by itself before the
+        // pause (frames without delay on a busy machine), cut on the score screen.
+        const bool inPlay = rest == "_unfinished.keys";
+        EXPECT_TRUE(inPlay || NumberAfter(rest, "_score_").has_value()) << kept[0];
         const std::string replay = replays + "/" + kept[0];
         const std::string text = ReadFile(replay);
         EXPECT_NE(text.find(":a\n"), std::string::npos) << text;
@@ -386,10 +395,15 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), scratch / "w.log");
         EXPECT_EQ(watch.Wait(30.0), 0);
         const std::string said = ReadFile(scratch / "w.log");
-        const std::optional<int> at = NumberAfter(said, "kovra: the recording ends here, after frame ");
-        ASSERT_TRUE(at.has_value()) << said;
-        EXPECT_EQ(said, "kovra: the recording ends here, after frame " + std::to_string(*at) +
-                            " of play: it was stopped before the game ended\n");
+        if (inPlay) {
+            const std::optional<int> at =
+                NumberAfter(said, "kovra: the recording ends here, after frame ");
+            ASSERT_TRUE(at.has_value()) << said;
+            EXPECT_EQ(said, "kovra: the recording ends here, after frame " + std::to_string(*at) +
+                                " of play: it was stopped before the game ended\n");
+        } else {
+            EXPECT_EQ(said, "kovra: the recording ends here: it was stopped at this screen\n");
+        }
     }
 }
 
