@@ -57,10 +57,12 @@ const std::vector<std::string> kBackEnds = {
     "\"platform/web/",
     "\"platform/headless/",
     "\"platform/window/",
+    "\"platform/windows/",
     "\"platform/replay/",
     "\"platform/screenshot/",
     "<SDL",
     "<emscripten",
+    "<windows.h>",
 };
 
 std::vector<std::string> With(std::vector<std::string> list, std::vector<std::string> more) {
@@ -86,8 +88,8 @@ const std::vector<Rule> kRules = {
       "<emscripten"},
      "the PC keyboard knows no back end"},
     {"src/platform/window",
-     {"\"platform/sdl/", "\"platform/web/", "\"platform/headless/", "<SDL", "<emscripten",
-      "\"shell/", "\"play/", "\"world/", "\"sim/", "\"cockpit/"},
+     {"\"platform/sdl/", "\"platform/web/", "\"platform/windows/", "\"platform/headless/", "<SDL",
+      "<emscripten", "<windows.h>", "\"shell/", "\"play/", "\"world/", "\"sim/", "\"cockpit/"},
      "what the window back ends share knows neither of them, nor the game"},
     {"src/platform/headless",
      {"\"platform/sdl/", "\"platform/web/", "<SDL", "<emscripten"},
