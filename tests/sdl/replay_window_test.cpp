@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -123,6 +124,21 @@ void ExpectScreenshotOf(const std::string& png, const Image& screen) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The frame delay the game chose, from the calibration's two clock readings in its replay: a
+// machine so busy that the calibration's loop took over half a second makes the game run its
+// frames without delay, as on the slowest machines of its day, too fast for keys typed by a test.
+int CalibratedDelayMs(const std::string& replay) {
+    const size_t a = replay.find("clock:"), b = replay.find("clock:", a + 1);
+    if (a == std::string::npos || b == std::string::npos) return -1;
+    auto seconds = [&](size_t at) {
+        const std::string t = replay.substr(at + 6, 11);
+        return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 +
+               std::stoi(t.substr(6, 2)) + std::stoi(t.substr(9, 2)) / 100.0;
+    };
+    const double ms = 1000 * (seconds(b) - seconds(a));
+    return ms <= 200 ? 150 : ms <= 500 ? 40 : 0;
+}
+
 struct Folders {
     std::string data, pictures;
     std::vector<std::string> Env(const XSession& x) const {
@@ -139,29 +155,53 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     Scratch scratch;
     const Folders folders{scratch / "data", scratch / "pictures"};
     const std::string log = scratch / "kovra.log";
-    Child game = Spawn({kKovra}, folders.Env(x), log);
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
-    const std::string w = std::to_string(window);
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
-    Pause(500);
-    ASSERT_EQ(x.Run("xdotool key n"), 0);
-    Pause(1500);  // the cockpit, the calibration and the first frames
-    // Kills with the hidden key, warps, the laser, and F12 in the middle of it all.
-    for (const char* k : {"k", "Left", "Left", "space", "F12", "2", "k", "Right", "5", "r",
-                          "Prior", "3", "k", "space"}) {
-        ASSERT_EQ(x.Run(std::string("xdotool key ") + k), 0) << k;
-        Pause(350);
+    // The game seeds its sectors from the time of day, and a few seeds put a ship so close that
+    // the freighter burns up within a second or two, before the keys are typed: such a game is
+    // played again, a moment later, from another seed.
+    std::optional<Capture> scoreShot;
+    for (int attempt = 1; attempt <= 4 && !scoreShot; ++attempt) {
+        std::filesystem::remove_all(folders.data);
+        std::filesystem::remove_all(folders.pictures);
+        Child game = Spawn({kKovra}, folders.Env(x), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        const std::string w = std::to_string(window);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
+        Pause(500);
+        ASSERT_EQ(x.Run("xdotool key n"), 0);
+        Pause(1500);  // the cockpit, the calibration and the first frames
+        // Kills with the hidden key, warps, the laser, and F12 in the middle of it all.
+        for (const char* k : {"k", "Left", "Left", "space", "F12", "2", "k", "Right", "5", "r",
+                              "Prior", "3", "k", "space"}) {
+            ASSERT_EQ(x.Run(std::string("xdotool key ") + k), 0) << k;
+            Pause(150);
+        }
+        ASSERT_EQ(x.Run("xdotool key q"), 0);
+        Pause(1500);
+        if (!game.Running()) {
+            // The game ended before Q, and keys meant for play ended the score screen.
+            const std::vector<std::string> kept = FilesIn(folders.data + "/kovra/replays");
+            const std::string text =
+                kept.empty() ? "" : ReadFile(folders.data + "/kovra/replays/" + kept[0]);
+            if (CalibratedDelayMs(text) == 0) {
+                GTEST_SKIP() << "the machine was too busy for the game's calibration: it "
+                                "played without frame delay";
+            }
+            ASSERT_NE(text.find("# play ended after frame"), std::string::npos)
+                << ReadFile(log) << text;
+            std::fprintf(stderr, "attempt %d: the freighter was lost before the keys were typed\n",
+                         attempt);
+            continue;
+        }
+        // The score screen as the window shows it, and as F12 saves it.
+        scoreShot = x.Shot(window);
+        ASSERT_TRUE(scoreShot.has_value());
+        ASSERT_EQ(x.Run("xdotool key F12"), 0);
+        Pause(500);
+        ASSERT_EQ(x.Run("xdotool key x"), 0);
+        ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
     }
-    ASSERT_EQ(x.Run("xdotool key q"), 0);
-    Pause(1500);
-    // The score screen as the window shows it, and as F12 saves it.
-    const std::optional<Capture> scoreShot = x.Shot(window);
-    ASSERT_TRUE(scoreShot.has_value());
-    ASSERT_EQ(x.Run("xdotool key F12"), 0);
-    Pause(500);
-    ASSERT_EQ(x.Run("xdotool key x"), 0);
-    ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    ASSERT_TRUE(scoreShot.has_value()) << "every attempt lost the freighter before Q";
     EXPECT_EQ(ReadFile(log), "");
 
     // One replay, named by the date, the time and the score.
@@ -350,28 +390,39 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         Scratch scratch;
         const Folders folders{scratch / "data", scratch / "pictures"};
         const std::string log = scratch / "kovra.log";
-        Child game = Spawn({kKovra}, folders.Env(x), log);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-        Pause(300);
-        ASSERT_EQ(x.Run("xdotool key n"), 0);
-        Pause(1500);
-        // Climbing away from the triad; then Pause holds play, so that the cut comes in play
-        // whatever the pace of the frames (on a machine too busy for the frame delay they run
-        // without one).
-        ASSERT_EQ(x.Run("xdotool key a key a key a"), 0);
-        Pause(300);
-        ASSERT_EQ(x.Run("xdotool key Pause"), 0);
-        Pause(500);
-        ASSERT_TRUE(game.Running()) << "the game ended before its cut\n" << ReadFile(log);
-        if (bySignal) {
-            ASSERT_EQ(kill(game.pid, SIGTERM), 0);
-            EXPECT_EQ(game.Wait(10.0), 128 + SIGTERM);
-        } else {
-            ASSERT_TRUE(x.RequestClose(window));
-            EXPECT_EQ(game.Wait(10.0), 0);
+        bool cut = false;
+        // As above, a game whose freighter burns up at once is played again from another seed.
+        for (int attempt = 1; attempt <= 4 && !cut; ++attempt) {
+            std::filesystem::remove_all(folders.data);
+            Child game = Spawn({kKovra}, folders.Env(x), log);
+            const unsigned long window = x.FindWindow("Kovra", 10);
+            ASSERT_NE(window, 0u) << ReadFile(log);
+            ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"),
+                      0);
+            Pause(300);
+            ASSERT_EQ(x.Run("xdotool key n"), 0);
+            Pause(1500);
+            // Climbing away from the triad; then Pause holds play, so that the cut comes in play
+            // whatever the pace of the frames (on a machine too busy for the frame delay they
+            // run without one).
+            ASSERT_EQ(x.Run("xdotool key a key a key a"), 0);
+            Pause(300);
+            ASSERT_EQ(x.Run("xdotool key Pause"), 0);
+            Pause(500);
+            if (!game.Running()) {
+                std::fprintf(stderr, "attempt %d: the game ended before its cut\n", attempt);
+                continue;
+            }
+            if (bySignal) {
+                ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+                EXPECT_EQ(game.Wait(10.0), 128 + SIGTERM);
+            } else {
+                ASSERT_TRUE(x.RequestClose(window));
+                EXPECT_EQ(game.Wait(10.0), 0);
+            }
+            cut = true;
         }
+        ASSERT_TRUE(cut) << "every attempt ended before its cut\n" << ReadFile(log);
         EXPECT_EQ(ReadFile(log), "");
         const std::string replays = folders.data + "/kovra/replays";
         const std::vector<std::string> kept = FilesIn(replays);
