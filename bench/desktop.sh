@@ -156,7 +156,9 @@ start_server() {
     fi
 }
 
-# Starts the game into play (a key for the title, N for the briefing); sets $game and $window.
+# Starts the game into play (a key for the title, N for the briefing, then A three times to climb
+# away from the triad, so that no ship ends the game while it is measured); sets $game and
+# $window.
 start_play() {
     "$1/kovra" >/dev/null 2>&1 &
     game=$!
@@ -166,6 +168,7 @@ start_play() {
     sleep 0.3
     xdotool key --window "$window" n
     sleep 1
+    xdotool key --window "$window" --delay 100 a a a
 }
 
 # The game's and the X server's CPU (% of one core) over $span seconds, and the game's memory,
@@ -185,8 +188,11 @@ measure() {
     x1=$(run_ns "$server")
     kill "$keys" 2>/dev/null || true
     wait "$keys" 2>/dev/null || true
+    # A game that paused itself (its window lost the focus, say) measures nothing: marked.
+    local paused=
+    xdotool getwindowname "$window" | grep -q paused && paused=paused
     awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v s="$span" -v m="$(rss_kb "$game")" \
-        'BEGIN {printf "%.2f %.2f %d\n", 100 * g / s / 1e9, 100 * x / s / 1e9, m}'
+        -v p="$paused" 'BEGIN {printf "%.2f %.2f %d %s\n", 100 * g / s / 1e9, 100 * x / s / 1e9, m, p}'
 }
 
 fullscreen() {  # toggles full screen; without a window manager, a window of the screen's size
@@ -198,10 +204,10 @@ fullscreen() {  # toggles full screen; without a window manager, a window of the
 }
 
 # One build: 640x480, 1280x960, full screen 3840x2160, back to 640x480; then full screen 1920x1080
-# on a screen of that size. Prints "SIZE CPU XCPU RSS" lines.
-play_sizes() {
-    start_server 3840x2160
-    export DISPLAY
+# on a screen of that size. Prints "SIZE CPU XCPU RSS" lines. The game's ships are drawn from the
+# time of day, and now and then they end a game before it is measured: such a sequence is
+# measured again with a new game, up to three times.
+sizes_4k() {
     start_play "$1"
     xdotool windowmove "$window" 0 0 windowsize "$window" 640 480
     echo "640x480 $(measure)"
@@ -213,15 +219,36 @@ play_sizes() {
     sleep 0.5
     xdotool windowmove "$window" 0 0 windowsize "$window" 640 480
     echo "back-640x480 $(measure)"
-    kill "$game"
-    game=
-    start_server 1920x1080
-    export DISPLAY
+}
+sizes_1080() {
     start_play "$1"
     fullscreen 1920 1080
     echo "1920x1080 $(measure)"
-    kill "$game"
-    game=
+}
+measured() {  # build sequence: runs the sequence until a game lives through it
+    local attempt
+    for attempt in 1 2 3; do
+        if "$2" "$1" >"$work/attempt" 2>/dev/null && kill -0 "$game" 2>/dev/null &&
+            ! grep -q paused "$work/attempt"; then
+            kill "$game"
+            game=
+            cat "$work/attempt"
+            return 0
+        fi
+        kill "$game" 2>/dev/null || true
+        game=
+        echo "desktop: a game of $1 ended or paused itself before it was measured; again" >&2
+    done
+    echo "desktop: no game of $1 lived through its measurement" >&2
+    exit 2
+}
+play_sizes() {
+    start_server 3840x2160
+    export DISPLAY
+    measured "$1" sizes_4k
+    start_server 1920x1080
+    export DISPLAY
+    measured "$1" sizes_1080
 }
 
 play_sizes "$build" >"$work/sizes.new"

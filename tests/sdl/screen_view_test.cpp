@@ -17,28 +17,6 @@ TEST(ScreenView, ThePaletteIsTheAdaptersSixteenColours) {
     }
 }
 
-TEST(ScreenView, ConversionGivesEveryPixelItsColourAndKeepsToItsRows) {
-    std::vector<uint8_t> indexed(kScreenWidth * kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            indexed[y * kScreenWidth + x] = static_cast<uint8_t>((x * 7 + y * 3 + x / 5) % 16);
-        }
-    }
-    constexpr int kPitch = kScreenWidth + 24;  // rows padded, as a texture's may be
-    constexpr uint32_t kUntouched = 0x12345678;
-    std::vector<uint32_t> out(static_cast<size_t>(kPitch) * kScreenHeight, kUntouched);
-    ConvertScreen(indexed.data(), out.data(), kPitch);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kPitch; ++x) {
-            const uint32_t got = out[static_cast<size_t>(y) * kPitch + x];
-            const uint32_t want =
-                x < kScreenWidth ? 0xFF000000u | kPalette[indexed[y * kScreenWidth + x]]
-                                  : kUntouched;
-            ASSERT_EQ(got, want) << "at " << x << "," << y;
-        }
-    }
-}
-
 TEST(ScreenView, ThePictureIsAFourByThreeRectangleCentredWithWholeEnlargements) {
     struct Case {
         int outW, outH;

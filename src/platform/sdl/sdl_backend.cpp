@@ -388,9 +388,11 @@ void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
         const auto left = wake - now;
         if (left > std::chrono::milliseconds(2)) {
             // Sleep until an event comes or shortly before the wake-up, then sleep the rest finely.
+            // A frame's whole delay (150 ms at most) is one sleep: each wake-up costs the
+            // program more than its frame does.
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(ms, 100))) != 0) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(ms, 250))) != 0) {
                 HandleEvent(e);
             }
         } else {

@@ -1,40 +1,9 @@
 #include "platform/window/screen_view.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/palette.h"
-
-namespace {
-// Two neighbouring pixels at once: the pair's indices (the first in the low nibble) to their
-// colours, laid out as they go to memory.
-struct PairTable {
-    std::array<uint64_t, 256> pairs;
-    PairTable() {
-        for (int i = 0; i < 256; ++i) {
-            const uint32_t two[2] = {0xFF000000u | kPalette[i & 15],
-                                     0xFF000000u | kPalette[(i >> 4) & 15]};
-            std::memcpy(&pairs[i], two, sizeof two);
-        }
-    }
-};
-const PairTable pairTable;
-}  // namespace
-
-void ConvertScreen(const uint8_t* indexed, uint32_t* out, int pitch) {
-    const auto& pairs = pairTable.pairs;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const uint8_t* src = indexed + static_cast<size_t>(y) * kScreenWidth;
-        uint32_t* dst = out + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < kScreenWidth; x += 2) {
-            const uint64_t two = pairs[(src[x] & 15) | ((src[x + 1] & 15) << 4)];
-            std::memcpy(dst + x, &two, sizeof two);
-        }
-    }
-}
 
 ScreenLayout LayoutFor(int outW, int outH) {
     outW = std::max(outW, 1);

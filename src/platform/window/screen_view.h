@@ -1,12 +1,7 @@
-// How the 640x350 indexed picture is shown in a window: its colours and where it goes. Nothing here
-// knows about SDL.
+// Where the 640x350 indexed picture goes in a window. Nothing here knows about SDL.
 #pragma once
 
 #include <cstdint>
-
-// Converts the whole indexed screen (row-major, 640 x 350 colour indices) to 0xAARRGGBB pixels;
-// `pitch` is the distance between output rows in pixels.
-void ConvertScreen(const uint8_t* indexed, uint32_t* out, int pitch);
 
 // The picture's place in a drawable of outW x outH pixels: a 4:3 rectangle, as large as fits,
 // centred with black bars (letterbox) around it; and the integer factors by which the picture is
