@@ -40,6 +40,12 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
 }
 
 namespace {
+#ifdef _WIN32
+constexpr const char* kWhereTheKeysAre = "its keys and how to play are in README.txt beside kovra.exe.";
+#else
+constexpr const char* kWhereTheKeysAre = "its keys and how to play are in the manual page kovra(6).";
+#endif
+
 // Writes the text whole, or says it could not: a failed write is an error, not a success.
 bool Print(std::FILE* to, const std::string& text) {
     return std::fputs(text.c_str(), to) >= 0 && std::fflush(to) == 0;
@@ -52,9 +58,8 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
         case CommandLine::Action::Replay:
             return std::nullopt;
         case CommandLine::Action::Help:
-            return Print(stdout, std::string(kUsage) +
-                                     "\nKovra, a space-combat game in a window; its keys are "
-                                     "in the manual page kovra(6).\n")
+            return Print(stdout, std::string(kUsage) + "\nKovra, a space-combat game in a window; " +
+                                     kWhereTheKeysAre + "\n")
                        ? 0
                        : 1;
         case CommandLine::Action::Version:
