@@ -194,13 +194,17 @@ TEST_F(KeyCommands, KeySixThroughTheTenthGateWinsWithNothingDrawn) {
 }
 
 TEST_F(KeyCommands, SpaceLightsAndDarkensTheLamp) {
-    const uint8_t rim = ScreenPixel(349, 3);
     HandleKey(' ');
     for (int y = 4; y <= 8; ++y) {
         for (int x = 350; x <= 354; ++x) ASSERT_EQ(ScreenPixel(x, y), 4) << x << "," << y;
     }
-    EXPECT_EQ(ScreenPixel(349, 3), rim);
-    EXPECT_EQ(ScreenPixel(355, 9), rim);
+    // The box (349, 3)-(355, 9) keeps its white outline all round.
+    for (int i = 0; i <= 6; ++i) {
+        EXPECT_EQ(ScreenPixel(349 + i, 3), 15) << "top " << i;
+        EXPECT_EQ(ScreenPixel(349 + i, 9), 15) << "bottom " << i;
+        EXPECT_EQ(ScreenPixel(349, 3 + i), 15) << "left " << i;
+        EXPECT_EQ(ScreenPixel(355, 3 + i), 15) << "right " << i;
+    }
     HandleKey(' ');
     EXPECT_FALSE(game.laserOn);
     for (int y = 4; y <= 8; ++y) {
