@@ -7,11 +7,11 @@
 #   bench/frame_instructions.sh [BUILD_DIR]      (default: build)
 #
 # Fails when a frame costs more than KOVRA_FRAME_INSTRUCTIONS instructions on average (default
-# 5000: a frame within 5 us even on a core that manages one instruction a nanosecond).
+# 4000: a frame within 4 us even on a core that manages one instruction a nanosecond).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-budget=${KOVRA_FRAME_INSTRUCTIONS:-5000}
+budget=${KOVRA_FRAME_INSTRUCTIONS:-4000}
 keys=bench/typical_play.keys
 
 if ! command -v valgrind >/dev/null; then

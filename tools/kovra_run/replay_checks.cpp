@@ -55,7 +55,10 @@ void ReplayChecks::Part(const std::string& where, const std::string& what) {
                  what.c_str());
 }
 
-void ReplayChecks::Check(ScriptTokensOfKind* checks, uint32_t number, const std::string& where) {
+// `where` is worded only when the picture differs: the checks run at every frame's end, and a
+// frame of play must not pay for a message it never prints.
+template <typename Where>
+void ReplayChecks::Check(ScriptTokensOfKind* checks, uint32_t number, Where where) {
     if (checks == nullptr) {
         return;
     }
@@ -69,17 +72,18 @@ void ReplayChecks::Check(ScriptTokensOfKind* checks, uint32_t number, const std:
     const bool same = next->check.fingerprint == PictureFingerprint(ScreenPixels());
     checks->Take();
     if (!same) {
-        Part(where, "the picture is not the recorded one");
+        Part(where(), "the picture is not the recorded one");
     }
 }
 
 void ReplayChecks::AtFrameEnd(uint32_t frame) {
-    Check(frameChecks_.get(), frame, "in frame " + std::to_string(frame) + " of play");
+    Check(frameChecks_.get(), frame,
+          [frame] { return "in frame " + std::to_string(frame) + " of play"; });
 }
 
 void ReplayChecks::AtKeystrokeRead(uint32_t keystroke) {
     Check(waitChecks_.get(), keystroke,
-          "at keystroke " + std::to_string(keystroke) + " outside play");
+          [keystroke] { return "at keystroke " + std::to_string(keystroke) + " outside play"; });
 }
 
 void ReplayChecks::AtProgramEnd() {

@@ -26,7 +26,8 @@ class ReplayChecks {
 
   private:
     void Part(const std::string& where, const std::string& what);
-    void Check(ScriptTokensOfKind* checks, uint32_t number, const std::string& where);
+    template <typename Where>
+    void Check(ScriptTokensOfKind* checks, uint32_t number, Where where);
 
     std::FILE* err_;
     std::unique_ptr<ScriptTokensOfKind> clocks_, frameChecks_, waitChecks_;
