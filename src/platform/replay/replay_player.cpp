@@ -7,7 +7,7 @@
 #include "platform/graphics/graphics.h"
 
 ReplayingBackend::ReplayingBackend(Backend& inner, ReplayScript replay)
-    : inner_(inner),
+    : WrappingBackend(inner),
       keyboard_(keys_, replay.keys),
       clocks_(std::move(replay.clocks)),
       checks_(std::move(replay.checks)) {
@@ -80,14 +80,6 @@ void ReplayingBackend::CheckPicture(PictureCheck::When when, uint32_t number) {
     }
 }
 
-bool ReplayingBackend::OpenScreen(std::string& reason) {
-    return inner_.OpenScreen(reason);
-}
-
-void ReplayingBackend::CloseScreen() {
-    inner_.CloseScreen();
-}
-
 bool ReplayingBackend::KeyAvailable() {
     WatchViewer();
     return keys_.KeyAvailable();
@@ -127,14 +119,6 @@ void ReplayingBackend::DiscardKeystroke() {
     keys_.DiscardKeystroke();
 }
 
-void ReplayingBackend::ToneOn(int hz) {
-    inner_.ToneOn(hz);
-}
-
-void ReplayingBackend::ToneOff() {
-    inner_.ToneOff();
-}
-
 void ReplayingBackend::DelayMs(int ms) {
     WatchViewer();
     inner_.DelayMs(ms);
@@ -147,10 +131,6 @@ TimeOfDayValue ReplayingBackend::TimeOfDay() {
     }
     Diverge("the program reads the clock more often than it did when it was recorded");
     return inner_.TimeOfDay();
-}
-
-void ReplayingBackend::OnPictureToShow() {
-    inner_.OnPictureToShow();
 }
 
 void ReplayingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {

@@ -15,6 +15,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/replay/replay_script.h"
+#include "platform/replay/wrapping_backend.h"
 
 // Thrown out of the program when the replay stops before the program's end: the viewer pressed
 // Esc, the recording ends (it was stopped before the game ended), or the program waits for a key
@@ -29,7 +30,7 @@ class ReplayStopped : public std::runtime_error {
     bool byViewer_;
 };
 
-class ReplayingBackend : public Backend {
+class ReplayingBackend : public WrappingBackend {
   public:
     ReplayingBackend(Backend& inner, ReplayScript replay);
 
@@ -43,17 +44,14 @@ class ReplayingBackend : public Backend {
     // After the program's end: whatever the recording has that the program did not use.
     void Finish();
 
-    bool OpenScreen(std::string& reason) override;
-    void CloseScreen() override;
+    // The keys and the clock come from the recording; the screen and the speaker are the inner
+    // back end's.
     bool KeyAvailable() override;
     uint8_t ReadKeyByte() override;
     void DiscardKeystroke() override;
-    void ToneOn(int hz) override;
-    void ToneOff() override;
     void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
-    void OnPictureToShow() override;
 
   private:
     void WatchViewer();  // takes the viewer's keys: Esc stops, the rest are ignored
@@ -62,7 +60,6 @@ class ReplayingBackend : public Backend {
     void CheckPicture(PictureCheck::When when, uint32_t number);
     bool Exhausted() const;
 
-    Backend& inner_;
     HeadlessBackend keys_;  // the keystrokes typed from the recording, waiting to be read
     ScriptedKeyboard keyboard_;
     std::vector<TimeOfDayValue> clocks_;

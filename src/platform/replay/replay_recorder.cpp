@@ -46,7 +46,7 @@ std::string GrowingText::Copy() const {
 
 RecordingBackend::RecordingBackend(Backend& inner, std::string_view version,
                                    std::string_view about)
-    : inner_(inner) {
+    : WrappingBackend(inner) {
     Line(ReplayHeaderLine(version));
     if (!about.empty()) {
         Line("# " + std::string(about));
@@ -97,14 +97,6 @@ bool RecordingBackend::OpenScreen(std::string& reason) {
     return ok;
 }
 
-void RecordingBackend::CloseScreen() {
-    inner_.CloseScreen();
-}
-
-bool RecordingBackend::KeyAvailable() {
-    return inner_.KeyAvailable();
-}
-
 uint8_t RecordingBackend::ReadKeyByte() {
     if (scanNext_) {
         const uint8_t scan = inner_.ReadKeyByte();
@@ -134,30 +126,10 @@ uint8_t RecordingBackend::ReadKeyByte() {
     return b;
 }
 
-void RecordingBackend::DiscardKeystroke() {
-    inner_.DiscardKeystroke();  // thrown away unread: not part of the run
-}
-
-void RecordingBackend::ToneOn(int hz) {
-    inner_.ToneOn(hz);
-}
-
-void RecordingBackend::ToneOff() {
-    inner_.ToneOff();
-}
-
-void RecordingBackend::DelayMs(int ms) {
-    inner_.DelayMs(ms);
-}
-
 TimeOfDayValue RecordingBackend::TimeOfDay() {
     const TimeOfDayValue t = inner_.TimeOfDay();
     Line(ClockToken(t));
     return t;
-}
-
-void RecordingBackend::OnPictureToShow() {
-    inner_.OnPictureToShow();
 }
 
 void RecordingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {

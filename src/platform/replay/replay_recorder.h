@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/replay/wrapping_backend.h"
 
 // Text that only grows, kept in blocks that never move, so that a signal handler can write out
 // what was complete when the signal came (Pieces is safe to call from one).
@@ -49,7 +50,7 @@ class GrowingText {
     std::atomic<size_t> size_{0};
 };
 
-class RecordingBackend : public Backend {
+class RecordingBackend : public WrappingBackend {
   public:
     // Pictures are fingerprinted at the end of every kCheckEvery-th frame of play, at its last
     // frame, and whenever a keystroke is read outside play.
@@ -57,8 +58,6 @@ class RecordingBackend : public Backend {
 
     // `about` is a comment line (without "# ") written under the header: where and when.
     RecordingBackend(Backend& inner, std::string_view version, std::string_view about);
-
-    Backend& Inner() { return inner_; }
 
     // The replay so far, with its last line. With `closingKey`, when play has ended and the
     // program has not read a keystroke since (the score screen waits), the given token stands
@@ -76,23 +75,17 @@ class RecordingBackend : public Backend {
     // Called when play ends, after its last frame's events are kept.
     std::function<void()> onPlayEnds;
 
+    // What the program gets is the inner back end's; these keep what they hand over. A keystroke
+    // the keyboard flush throws away unread is not part of the run.
     bool OpenScreen(std::string& reason) override;
-    void CloseScreen() override;
-    bool KeyAvailable() override;
     uint8_t ReadKeyByte() override;
-    void DiscardKeystroke() override;
-    void ToneOn(int hz) override;
-    void ToneOff() override;
-    void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
-    void OnPictureToShow() override;
 
   private:
     void Line(const std::string& line);
     void Check(bool frame, uint32_t number);
 
-    Backend& inner_;
     GrowingText text_;
     bool screenOpened_ = false;
     bool playEnded_ = false;
