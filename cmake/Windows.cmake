@@ -16,7 +16,7 @@ endif()
 if(NOT WIN32)
   add_executable(kovra-shot-check EXCLUDE_FROM_ALL
     ${CMAKE_SOURCE_DIR}/tests/windows/programs/shot_check.cpp)
-  target_include_directories(kovra-shot-check PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(kovra-shot-check PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(kovra-shot-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 if(NOT WIN32 OR NOT TARGET kovra)

@@ -12,6 +12,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
+#include "sdl/vga_screen.h"
 #include "sdl/x_session.h"
 
 namespace {
@@ -36,19 +37,13 @@ TEST(FramePace, TheFrameDelayGivesBackTheTimeTheFrameSpentShowingItsPicture) {
     int toParent[2], toChild[2];
     ASSERT_EQ(pipe(toParent), 0);
     ASSERT_EQ(pipe(toChild), 0);
-    Child probe;
-    probe.pid = fork();
+    Child probe = ForkOnDisplay(x);
     if (probe.pid == 0) {
         close(toParent[0]);
         close(toChild[1]);
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         SdlBackend backend;
         InstallBackend(&backend);
-        int16_t driver = kDetect, mode = 0;
-        DetectGraph(driver, mode);
-        if (driver != kVGA) _exit(2);
-        SetGraphMode(kMode640x350);
+        if (!OpenVgaScreen()) _exit(2);
         // The test makes the window large, so that showing a picture takes long enough to see.
         char go = 0;
         if (write(toParent[1], &go, 1) != 1 || read(toChild[0], &go, 1) != 1) _exit(3);

@@ -24,14 +24,6 @@
 
 namespace {
 
-const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
-const std::string kLeakRules = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
-                               KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp";
-
-#define REQUIRE_X_SESSION(x)                                                 \
-    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
-    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
-
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;

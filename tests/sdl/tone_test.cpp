@@ -14,6 +14,7 @@
 
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/window/tone_renderer.h"
+#include "sdl/x_session.h"
 
 namespace {
 
@@ -217,13 +218,9 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
         speaker.ToneOff();
         SleepMs(100);
     }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::vector<int16_t> s;
-    int16_t v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
-    in.close();
-    std::filesystem::remove(file);
+    const std::optional<std::vector<int16_t>> samples = ReadSamplesAndRemove(file.string());
+    ASSERT_TRUE(samples.has_value());
+    const std::vector<int16_t>& s = *samples;
 
     const auto bursts = Bursts(s);
     ASSERT_EQ(bursts.size(), 2u);

@@ -114,10 +114,6 @@ Brightness Measure(const Capture& c) {
     return b;
 }
 
-#define REQUIRE_X_SESSION(x)                                                 \
-    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
-    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
-
 const std::string kPausedTitle = "Kovra - paused: press a key";
 
 }  // namespace
@@ -127,12 +123,9 @@ TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees
     REQUIRE_X_SESSION(x);
     int reports[2];
     ASSERT_EQ(pipe(reports), 0);
-    Child child;
-    child.pid = fork();
+    Child child = ForkOnDisplay(x);
     if (child.pid == 0) {
         close(reports[0]);
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         SdlBackend sdl;
         NoonGame backend(sdl, reports[1]);
         InstallBackend(&backend);
@@ -270,12 +263,9 @@ TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErase
     REQUIRE_X_SESSION(x);
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    Child child;
-    child.pid = fork();
+    Child child = ForkOnDisplay(x);
     if (child.pid == 0) {
         close(out[0]);
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         SdlBackend sdl;
         FlashWatch backend(sdl, out[1]);
         InstallBackend(&backend);
@@ -389,12 +379,9 @@ TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
     const std::string file = TempPath("paused_tone.raw");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    Child child;
-    child.pid = fork();
+    Child child = ForkOnDisplay(x, "disk");
     if (child.pid == 0) {
         close(ready[0]);
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         SdlBackend sdl;
         InstallBackend(&sdl);
@@ -425,13 +412,9 @@ TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
     ASSERT_EQ(x.Run("xdotool key x"), 0);
     EXPECT_EQ(child.Wait(10.0), 0);
 
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::vector<int16_t> s;
-    int16_t v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
-    in.close();
-    std::remove(file.c_str());
+    const std::optional<std::vector<int16_t>> samples = ReadSamplesAndRemove(file);
+    ASSERT_TRUE(samples.has_value());
+    const std::vector<int16_t>& s = *samples;
     // The stretches of sound, split by at least 5 ms of silence.
     std::vector<std::pair<size_t, size_t>> bursts;
     for (size_t i = 0; i < s.size(); ++i) {

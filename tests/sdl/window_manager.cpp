@@ -2,21 +2,16 @@
 
 #include <X11/Xlib.h>
 
+#include "sdl/x_session.h"
+
 bool AskToMaximise(const std::string& display, unsigned long window) {
     ::Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // add the states
-    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    e.xclient.data.l[3] = 1;  // from an application
-    const Status s = XSendEvent(d, DefaultRootWindow(d), False,
-                                SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
+    const long vertical = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    const long horizontal = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     XCloseDisplay(d);
-    return s != 0;
+    // Add the two states, as an application asks for them, to the root window where the window
+    // manager listens.
+    return SendClientMessage(display, 0, window, "_NET_WM_STATE", {1, vertical, horizontal, 1, 0},
+                             SubstructureRedirectMask | SubstructureNotifyMask);
 }

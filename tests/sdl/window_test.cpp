@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/runner_files.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/palette.h"
 #include "platform/window/screen_view.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
+#include "sdl/vga_screen.h"
 #include "sdl/x_session.h"
 #include "shell/shell.h"
 #include "support/test_support.h"
@@ -176,20 +178,6 @@ GameScreens DrawGameScreens() {
     return s;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
-// For the sanitizer build: what system libraries keep until exit is not the program's leak.
-const std::string kLeakRules = std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
-                               KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp";
-
-#define REQUIRE_X_SESSION(x)                                                 \
-    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
-    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
-
 }  // namespace
 
 TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
@@ -329,18 +317,12 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     int bytes[2];
     ASSERT_EQ(pipe(bytes), 0);
     const std::string log = TempPath("probe.log");
-    Child probe;
-    probe.pid = fork();
+    Child probe = ForkOnDisplay(x);
     if (probe.pid == 0) {
         close(bytes[0]);
-        setenv("DISPLAY", x.Display().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         SdlBackend backend;
         InstallBackend(&backend);
-        int16_t driver = kDetect, mode = 0;
-        DetectGraph(driver, mode);
-        if (driver != kVGA) _exit(2);
-        SetGraphMode(kMode640x350);
+        if (!OpenVgaScreen()) _exit(2);
         // A picture that changes before every 1 ms wait is shown at most once a refresh.
         const uint64_t before = backend.PresentCount();
         const auto start = std::chrono::steady_clock::now();

@@ -18,25 +18,9 @@
 #include <thread>
 
 namespace {
-uint32_t Be32(const std::string& d, size_t at) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(d[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8) |
-           static_cast<uint32_t>(static_cast<unsigned char>(d[at + 3]));
-}
-
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int Shift(uint32_t mask) {
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
 }
 }  // namespace
 
@@ -57,39 +41,6 @@ uint32_t PixelReader::At(unsigned long window, int x, int y) const {
 
 std::string TempPath(const std::string& name) {
     return "/tmp/kovra_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::optional<Capture> ReadXwd(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 100) return std::nullopt;
-    const uint32_t headerSize = Be32(d, 0), format = Be32(d, 8), width = Be32(d, 16),
-                   height = Be32(d, 20), byteOrder = Be32(d, 28), bitsPerPixel = Be32(d, 44),
-                   bytesPerLine = Be32(d, 48), redMask = Be32(d, 56), greenMask = Be32(d, 60),
-                   blueMask = Be32(d, 64), colours = Be32(d, 76);
-    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) return std::nullopt;
-    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
-    if (d.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
-    Capture c;
-    c.width = static_cast<int>(width);
-    c.height = static_cast<int>(height);
-    c.pixels.resize(static_cast<size_t>(width) * height);
-    const size_t bytes = bitsPerPixel / 8;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = start + static_cast<size_t>(y) * bytesPerLine + x * bytes;
-            uint32_t p = 0;
-            for (size_t b = 0; b < bytes; ++b) {
-                const uint32_t v = static_cast<unsigned char>(d[at + b]);
-                p |= byteOrder == 0 ? v << (8 * b) : v << (8 * (bytes - 1 - b));
-            }
-            const uint32_t r = (p & redMask) >> Shift(redMask);
-            const uint32_t g = (p & greenMask) >> Shift(greenMask);
-            const uint32_t bl = (p & blueMask) >> Shift(blueMask);
-            c.pixels[static_cast<size_t>(y) * width + x] = (r << 16) | (g << 8) | bl;
-        }
-    }
-    return c;
 }
 
 Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -254,18 +205,48 @@ std::optional<Capture> XSession::Shot(unsigned long window) const {
     return c;
 }
 
-bool XSession::RequestClose(unsigned long window) const {
-    ::Display* d = XOpenDisplay(Display().c_str());
+bool SendClientMessage(const std::string& display, unsigned long to, unsigned long window,
+                       const char* type, const long (&data)[5], long mask) {
+    ::Display* d = XOpenDisplay(display.c_str());
     if (d == nullptr) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(d, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    const Status s = XSendEvent(d, window, False, NoEventMask, &e);
+    for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
+    const Status s = XSendEvent(d, to == 0 ? DefaultRootWindow(d) : to, False, mask, &e);
     XSync(d, False);
     XCloseDisplay(d);
     return s != 0;
+}
+
+bool XSession::RequestClose(unsigned long window) const {
+    ::Display* d = XOpenDisplay(Display().c_str());
+    if (d == nullptr) return false;
+    const long deleteWindow = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XCloseDisplay(d);
+    return SendClientMessage(Display(), window, window, "WM_PROTOCOLS",
+                             {deleteWindow, CurrentTime, 0, 0, 0}, NoEventMask);
+}
+
+Child ForkOnDisplay(const XSession& x, const char* audioDriver) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    }
+    return Child{pid};
+}
+
+std::optional<std::vector<int16_t>> ReadSamplesAndRemove(const std::string& path) {
+    std::optional<std::vector<int16_t>> s;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in.good()) s.emplace();
+        int16_t v;
+        while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s->push_back(v);
+    }
+    std::remove(path.c_str());
+    return s;
 }

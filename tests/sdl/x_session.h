@@ -9,14 +9,7 @@
 #include <string>
 #include <vector>
 
-// A picture taken with xwd, as 0xRRGGBB pixels.
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-std::optional<Capture> ReadXwd(const std::string& path);
+#include "support/xwd_picture.h"
 
 // A child process started with extra environment variables, its output going to `outputFile`.
 struct Child {
@@ -70,3 +63,28 @@ class PixelReader {
 };
 
 std::string TempPath(const std::string& name);
+
+// The desktop game built beside the tests, and, for the sanitizer build, the rule that what system
+// libraries keep until exit is not the program's leak.
+inline const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
+inline const std::string kLeakRules =
+    std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + KOVRA_SOURCE_DIR +
+    "/tests/sdl/system_library_leaks.supp";
+
+// Skips a window test where there is no Xvfb; fails it where Xvfb is there but did not start.
+#define REQUIRE_X_SESSION(x)                                                 \
+    if (!XSession::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"; \
+    ASSERT_TRUE((x).Ok()) << "Xvfb is installed but did not start";
+
+// Forks a child that runs on `x`'s display with this SDL audio driver: its pid in the parent, 0 in
+// the child.
+Child ForkOnDisplay(const XSession& x, const char* audioDriver = "dummy");
+
+// Sends `window` a client message of this type with these five longs, to `to` with this event mask
+// (as a desktop's title bar or close button does); false when it could not be sent.
+bool SendClientMessage(const std::string& display, unsigned long to, unsigned long window,
+                       const char* type, const long (&data)[5], long mask);
+
+// The 16-bit samples of a raw sound file (SDL's disk audio driver writes them), nothing when it
+// cannot be read; the file is removed.
+std::optional<std::vector<int16_t>> ReadSamplesAndRemove(const std::string& path);

@@ -18,67 +18,12 @@
 #include <vector>
 
 #include "platform/graphics/palette.h"
+#include "support/xwd_picture.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 350;
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0xRRGGBB
-};
-
-uint32_t Be32(const std::string& d, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
-    return v;
-}
-
-int LowBit(uint32_t mask) {
-    int s = 0;
-    while (mask != 0 && (mask & 1) == 0) {
-        mask >>= 1;
-        ++s;
-    }
-    return s;
-}
-
-std::optional<Shot> ReadXwd(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 100) return std::nullopt;
-    const uint32_t headerSize = Be32(d, 0), format = Be32(d, 8), width = Be32(d, 16),
-                   height = Be32(d, 20), byteOrder = Be32(d, 28), bitsPerPixel = Be32(d, 44),
-                   bytesPerLine = Be32(d, 48), red = Be32(d, 56), green = Be32(d, 60),
-                   blue = Be32(d, 64), colours = Be32(d, 76);
-    if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width > 16384 ||
-        height > 16384) {
-        return std::nullopt;
-    }
-    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
-    if (d.size() < start + static_cast<size_t>(bytesPerLine) * height) return std::nullopt;
-    Shot s;
-    s.width = static_cast<int>(width);
-    s.height = static_cast<int>(height);
-    s.pixels.resize(static_cast<size_t>(width) * height);
-    const size_t bytes = bitsPerPixel / 8;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = start + static_cast<size_t>(y) * bytesPerLine + x * bytes;
-            uint32_t p = 0;
-            for (size_t b = 0; b < bytes; ++b) {
-                const uint32_t v = static_cast<unsigned char>(d[at + b]);
-                p |= byteOrder == 0 ? v << (8 * b) : v << (8 * (bytes - 1 - b));
-            }
-            s.pixels[static_cast<size_t>(y) * width + x] = (((p & red) >> LowBit(red)) << 16) |
-                                                           (((p & green) >> LowBit(green)) << 8) |
-                                                           ((p & blue) >> LowBit(blue));
-        }
-    }
-    return s;
-}
 
 // A plain PGM (P2) of 640x350 colour indices, as kovra-run --shot writes it.
 std::optional<std::vector<uint8_t>> ReadPgm(const std::string& path) {
