@@ -361,11 +361,16 @@ void DrawQuestion() {
     OutTextXY(200, 100, "Do you require a briefing (y,N)?");
 }
 
-void DrawExpectedBriefingTexts() {
+// The white page the briefing and the guide are written on, in the small font, centred.
+void StartExpectedTextPage() {
     SetFillStyle(kSolidFill, 15);
     Bar(0, 0, 639, 319);
     SetTextStyle(kSmallFont, kHorizDir, 4);
     SetTextJustify(kCenterText, 1);
+}
+
+void DrawExpectedBriefingTexts() {
+    StartExpectedTextPage();
     SetColor(12);
     DrawLines({kBriefingHeading});
     SetColor(0);
@@ -375,10 +380,7 @@ void DrawExpectedBriefingTexts() {
 }
 
 void DrawExpectedGuideTexts() {
-    SetFillStyle(kSolidFill, 15);
-    Bar(0, 0, 639, 319);
-    SetTextStyle(kSmallFont, kHorizDir, 4);
-    SetTextJustify(kCenterText, 1);
+    StartExpectedTextPage();
     SetColor(0);
     DrawLines(kGuideHeading);
     DrawLines(kDescription);
