@@ -25,6 +25,21 @@ std::vector<uint8_t> EnemyMark() {
     return bitmap;
 }
 
+// Times `draw`, done again and again.
+template <typename Draw>
+void Repeat(benchmark::State& state, Draw draw) {
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+}
+
+// A fresh screen, drawn on in the cockpit's panel.
+void SetUpPanel() {
+    SetGraphMode(kMode640x350);
+    UseWindow(kCockpitArea);
+}
+
 void BM_PutImageXor4x3(benchmark::State& state) {
     const std::vector<uint8_t> mark = EnemyMark();
     int x = 0;
@@ -38,42 +53,28 @@ BENCHMARK(BM_PutImageXor4x3);
 
 void BM_PutImageXorOutside(benchmark::State& state) {
     const std::vector<uint8_t> mark = EnemyMark();
-    for (auto _ : state) {
-        PutImage(10000, 10000, mark.data(), kXorPut);  // the first erase of a mark not yet drawn
-        benchmark::ClobberMemory();
-    }
+    // The first erase of a mark not yet drawn.
+    Repeat(state, [&] { PutImage(10000, 10000, mark.data(), kXorPut); });
 }
 BENCHMARK(BM_PutImageXorOutside);
 
 void BM_ClearViewPortPanel(benchmark::State& state) {
-    SetGraphMode(kMode640x350);
-    UseWindow(kCockpitArea);
-    for (auto _ : state) {
-        ClearViewPort();
-        benchmark::ClobberMemory();
-    }
+    SetUpPanel();
+    Repeat(state, [] { ClearViewPort(); });
 }
 BENCHMARK(BM_ClearViewPortPanel);
 
 void BM_PieSliceWarpRepaint(benchmark::State& state) {
-    SetGraphMode(kMode640x350);
-    UseWindow(kCockpitArea);
+    SetUpPanel();
     SetColor(0);
     SetFillStyle(kSolidFill, 0);
-    for (auto _ : state) {
-        PieSlice(kDiscCentreX, kDiscCentreY, 0, 360, kDiscRadius - 1);
-        benchmark::ClobberMemory();
-    }
+    Repeat(state, [] { PieSlice(kDiscCentreX, kDiscCentreY, 0, 360, kDiscRadius - 1); });
 }
 BENCHMARK(BM_PieSliceWarpRepaint);
 
 void BM_CircleRim(benchmark::State& state) {
-    SetGraphMode(kMode640x350);
-    UseWindow(kCockpitArea);
-    for (auto _ : state) {
-        Circle(kDiscCentreX, kDiscCentreY, kDiscRadius);
-        benchmark::ClobberMemory();
-    }
+    SetUpPanel();
+    Repeat(state, [] { Circle(kDiscCentreX, kDiscCentreY, kDiscRadius); });
 }
 BENCHMARK(BM_CircleRim);
 
@@ -82,21 +83,16 @@ void BM_FillPolyBevels(benchmark::State& state) {
                                     {{0, 0}, {12, 12}, {12, 150}, {0, 319}},
                                     {{639, 0}, {627, 12}, {627, 150}, {639, 319}},
                                     {{0, 319}, {12, 150}, {627, 150}, {639, 319}}};
-    SetGraphMode(kMode640x350);
-    UseWindow(kCockpitArea);
-    for (auto _ : state) {
+    SetUpPanel();
+    Repeat(state, [&] {
         for (const auto& polygon : bevels) FillPoly(4, polygon);
-        benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_FillPolyBevels);
 
 void BM_LineAcrossTheScreen(benchmark::State& state) {
     SetGraphMode(kMode640x350);
-    for (auto _ : state) {
-        Line(0, 0, 639, 349);
-        benchmark::ClobberMemory();
-    }
+    Repeat(state, [] { Line(0, 0, 639, 349); });
 }
 BENCHMARK(BM_LineAcrossTheScreen);
 

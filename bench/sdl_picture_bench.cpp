@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -30,30 +31,40 @@ std::array<uint32_t, 16> Colours() {
     return c;
 }
 
-void BM_DrawWholeWindow(benchmark::State& state) {
-    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
-    PictureScaler scaler;
-    scaler.SetLayout(LayoutFor(w, h));
-    const std::vector<uint8_t> picture = Picture();
-    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
-    const WindowRect whole = scaler.Whole();
-    for (auto _ : state) {
-        scaler.Draw(picture.data(), Colours(), whole,
-                    reinterpret_cast<uint8_t*>(window.data() + static_cast<size_t>(whole.y0) * w +
-                                               whole.x0),
+// A window of the benchmark's size (its argument picks one of kSizes) and the scaler laid out for it.
+struct Window {
+    explicit Window(benchmark::State& state)
+        : w(kSizes[state.range(0)][0]), h(kSizes[state.range(0)][1]),
+          pixels(static_cast<size_t>(w) * h) {
+        scaler.SetLayout(LayoutFor(w, h));
+        state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+    }
+    // Draws the window pixels of `rect` from the picture.
+    void Draw(const std::vector<uint8_t>& picture, const WindowRect& rect) {
+        scaler.Draw(picture.data(), Colours(), rect,
+                    reinterpret_cast<uint8_t*>(pixels.data() + static_cast<size_t>(rect.y0) * w +
+                                               rect.x0),
                     static_cast<size_t>(w) * 4);
+    }
+    const int w, h;
+    PictureScaler scaler;
+    std::vector<uint32_t> pixels;
+};
+
+void BM_DrawWholeWindow(benchmark::State& state) {
+    Window window(state);
+    const std::vector<uint8_t> picture = Picture();
+    const WindowRect whole = window.scaler.Whole();
+    for (auto _ : state) {
+        window.Draw(picture, whole);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_DrawWholeWindow)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowCrosshairMove(benchmark::State& state) {
-    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
-    PictureScaler scaler;
-    scaler.SetLayout(LayoutFor(w, h));
+    Window window(state);
     std::vector<uint8_t> picture = Picture();
-    std::vector<uint32_t> window(static_cast<size_t>(w) * h);
     ShownPicture shown;
     shown.Take(picture.data(), true);
     int x = 100;
@@ -66,15 +77,10 @@ void BM_ShowCrosshairMove(benchmark::State& state) {
         }
         x -= 2;
         for (const PictureRect& r : shown.Take(picture.data(), false)) {
-            const WindowRect a = scaler.Touched(r);
-            scaler.Draw(picture.data(), Colours(), a,
-                        reinterpret_cast<uint8_t*>(window.data() + static_cast<size_t>(a.y0) * w +
-                                                   a.x0),
-                        static_cast<size_t>(w) * 4);
+            window.Draw(picture, window.scaler.Touched(r));
         }
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_ShowCrosshairMove)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

@@ -15,31 +15,30 @@ void SetUpScreen(int16_t font, int16_t size, int16_t horizontal, int16_t vertica
     SetTextJustify(horizontal, vertical);
 }
 
-void BM_OutTextXY_SmallFont74(benchmark::State& state) {
-    SetUpScreen(kSmallFont, 4, kCenterText, kCenterText);
-    const char* line = "ment Act of 2271, this craft has had its warp system computer reprogrammed";
+// Draws the line at (x, y) again and again, in each of the sixteen colours in turn.
+void DrawInTurningColours(benchmark::State& state, int16_t x, int16_t y, const char* line) {
     int16_t color = 0;
     for (auto _ : state) {
         SetColor(color);
         color = static_cast<int16_t>((color + 1) & 15);
-        OutTextXY(320, 140, line);
+        OutTextXY(x, y, line);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_OutTextXY_SmallFont74(benchmark::State& state) {
+    SetUpScreen(kSmallFont, 4, kCenterText, kCenterText);
+    DrawInTurningColours(
+        state, 320, 140,
+        "ment Act of 2271, this craft has had its warp system computer reprogrammed");
 }
 BENCHMARK(BM_OutTextXY_SmallFont74);
 
 void BM_OutTextXY_BitmapLocationLine(benchmark::State& state) {
     SetUpScreen(kDefaultFont, 1, kLeftText, kTopText);
-    const char* line =
-        "1-Schpum 2-Gorki  3-Ara\xA4"
-        "a  4-Conon  5-Gate 2";
-    int16_t color = 0;
-    for (auto _ : state) {
-        SetColor(color);
-        color = static_cast<int16_t>((color + 1) & 15);
-        OutTextXY(5, 308, line);
-        benchmark::ClobberMemory();
-    }
+    DrawInTurningColours(state, 5, 308,
+                         "1-Schpum 2-Gorki  3-Ara\xA4"
+                         "a  4-Conon  5-Gate 2");
 }
 BENCHMARK(BM_OutTextXY_BitmapLocationLine);
 
