@@ -1,7 +1,5 @@
 #include "platform/screenshot/screenshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +9,10 @@
 #include <string_view>
 
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/palette.h"
+#include "platform/png/palette_png.h"
 #include "platform/replay/replay_files.h"
 
 namespace {
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
-}
-
-void NoFlush(png_structp) {}
 
 #ifndef _WIN32
 // The pictures folder the desktop's user-dirs.dirs names, as XDG_PICTURES_DIR="$HOME/...".
@@ -78,43 +70,16 @@ std::string ScreenshotFolder(std::string& why) {
 }
 
 bool EncodeScreenshot(const uint8_t* pixels, std::string& out) {
-    out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    static png_byte row[kScreenshotWidth];
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, kScreenshotWidth, kScreenshotHeight, 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[16];
-    for (int i = 0; i < 16; ++i) {
-        colours[i].red = static_cast<png_byte>(kPalette[i] >> 16);
-        colours[i].green = static_cast<png_byte>(kPalette[i] >> 8);
-        colours[i].blue = static_cast<png_byte>(kPalette[i]);
-    }
-    png_set_PLTE(png, info, colours, 16);
-    png_write_info(png, info);
-    png_set_packing(png);  // one colour index a byte in, two a byte out
-    for (int y = 0; y < kScreenshotHeight; ++y) {
-        const uint8_t* src = pixels + static_cast<size_t>(ScreenshotSourceRow(y)) * kScreenWidth;
-        for (int x = 0; x < kScreenshotWidth; ++x) {
-            row[x] = src[x / 2] & 15;
-        }
-        png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return EncodePalettePng(
+        kScreenshotWidth, kScreenshotHeight,
+        [pixels](int y, uint8_t* row) {
+            const uint8_t* src =
+                pixels + static_cast<size_t>(ScreenshotSourceRow(y)) * kScreenWidth;
+            for (int x = 0; x < kScreenshotWidth; ++x) {
+                row[x] = src[x / 2];
+            }
+        },
+        out);
 }
 
 bool SaveScreenshot(const uint8_t* pixels, std::string& path, std::string& why) {
