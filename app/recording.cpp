@@ -16,24 +16,6 @@
 
 namespace {
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-#ifdef _WIN32
-    localtime_s(&t, &now);
-#else
-    localtime_r(&now, &t);
-#endif
-    return t;
-}
-
-std::string About(const std::tm& t) {
-    char when[64];
-    std::strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S", &t);
-    return std::string("recorded on the desktop on ") + when +
-           "; watch it with: kovra --replay FILE";
-}
-
 // The end of a replay that a signal cut short.
 constexpr char kStoppedEnd[] = "# the program was stopped here\n# end of the replay\n";
 
@@ -50,7 +32,7 @@ struct DesktopRecording::Impl {
     char path[600] = {};
 
     Impl(Backend& inner, const std::tm& t)
-        : started(t), recorder(inner, ProgramVersion(), About(t)) {
+        : started(t), recorder(inner, ProgramVersion(), RecordedNote("on the desktop", t)) {
         Name(std::nullopt);
     }
 
@@ -110,7 +92,7 @@ void OnStopSignal(int sig) {
 }  // namespace
 
 DesktopRecording::DesktopRecording(Backend& inner)
-    : impl_(std::make_unique<Impl>(inner, LocalNow())) {
+    : impl_(std::make_unique<Impl>(inner, LocalTimeNow())) {
     std::string why;
     const std::string folder = ReplayFolder(why);
     if (folder.empty()) {

@@ -25,28 +25,10 @@ EM_JS(void, kovra_replay_ready, (const char* text, const char* name, int whole),
 });
 // clang-format on
 
-namespace {
-
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return t;
-}
-
-std::string About(const std::tm& t) {
-    char when[64];
-    std::strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S", &t);
-    return std::string("recorded in the browser on ") + when +
-           "; watch it with: kovra --replay FILE";
-}
-
-}  // namespace
-
 int main() {
     static WebBackend backend;
-    static const std::tm started = LocalNow();
-    static RecordingBackend recorder(backend, ProgramVersion(), About(started));
+    static const std::tm started = LocalTimeNow();
+    static RecordingBackend recorder(backend, ProgramVersion(), RecordedNote("in the browser", started));
     static std::string name = ReplayName(started, std::nullopt);
     recorder.onPlayEnds = [] {
         name = ReplayName(started, GameScore());

@@ -122,12 +122,33 @@ bool MakeFolder(const std::string& path, std::string& why) {
     return true;
 }
 
-std::string ReplayName(const std::tm& t, std::optional<int> score) {
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+#ifdef _WIN32
+    localtime_s(&t, &now);
+#else
+    localtime_r(&now, &t);
+#endif
+    return t;
+}
+
+std::string StampedName(const std::tm& t) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return std::string(kPrefix) + stamp +
+    return std::string(kPrefix) + stamp;
+}
+
+std::string ReplayName(const std::tm& t, std::optional<int> score) {
+    return StampedName(t) +
            (score ? "_score_" + std::to_string(*score) : std::string("_unfinished"));
+}
+
+std::string RecordedNote(std::string_view where, const std::tm& t) {
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S", &t);
+    return "recorded " + std::string(where) + " on " + when + "; watch it with: kovra --replay FILE";
 }
 
 int WriteNewReplay(const char* folder, const char* name, std::string_view head,

@@ -18,9 +18,18 @@ std::string ReplayFolder(std::string& why);
 // Makes the folder and its parents; false with the reason when it cannot be made or written.
 bool MakeFolder(const std::string& path, std::string& why);
 
+// The local time now.
+std::tm LocalTimeNow();
+// "kovra_YYYY-MM-DD_HH-MM-SS" for the local time t: how the names of replays and screenshots
+// begin.
+std::string StampedName(const std::tm& t);
+
 // "kovra_YYYY-MM-DD_HH-MM-SS_score_N" for a game that ended with score N, or "..._unfinished",
 // from the local time the run started; the file is this name and ".keys".
 std::string ReplayName(const std::tm& started, std::optional<int> score);
+// The comment under a replay's header: "recorded WHERE on YYYY-MM-DD at HH:MM:SS; watch it
+// with: kovra --replay FILE", `where` being such as "on the desktop".
+std::string RecordedNote(std::string_view where, const std::tm& started);
 
 // Writes `head`, then the text of `kept` if any, then `tail` as a new file of the folder named
 // `name` + `suffix`, or `name` + "_2" + `suffix` and so on when that is taken; an existing file

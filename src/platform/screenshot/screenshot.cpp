@@ -93,18 +93,9 @@ bool SaveScreenshot(const uint8_t* pixels, std::string& path, std::string& why) 
         if (!folder.empty()) why = "cannot write the folder '" + folder + "': " + why;
         return false;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-#ifdef _WIN32
-    localtime_s(&t, &now);
-#else
-    localtime_r(&now, &t);
-#endif
-    char name[64];
-    std::snprintf(name, sizeof name, "kovra_%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    const std::string name = StampedName(LocalTimeNow());
     char written[1024];
-    const int e = WriteNewFile(folder.c_str(), name, ".png", png, nullptr, {}, written,
+    const int e = WriteNewFile(folder.c_str(), name.c_str(), ".png", png, nullptr, {}, written,
                                sizeof written);
     if (e != 0) {
         why = "cannot write into '" + folder + "': " + std::strerror(e);
