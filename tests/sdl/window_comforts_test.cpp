@@ -19,6 +19,7 @@
 
 #include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
+#include "platform/replay/wrapping_backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/services.h"
 #include "play/play.h"
@@ -52,23 +53,14 @@ struct FrameReport {
 // The desktop back end, with the time of day the game reads held at noon: the ships of that
 // game leave the freighter alive for over a minute, longer than the test plays. Each frame of
 // play is reported on `out`, with the desktop's own time of day.
-class NoonGame : public Backend {
+class NoonGame : public WrappingBackend {
   public:
-    NoonGame(SdlBackend& real, int out) : real_(real), out_(out) {}
-    bool OpenScreen(std::string& reason) override { return real_.OpenScreen(reason); }
-    void CloseScreen() override { real_.CloseScreen(); }
-    bool KeyAvailable() override { return real_.KeyAvailable(); }
-    uint8_t ReadKeyByte() override { return real_.ReadKeyByte(); }
-    void DiscardKeystroke() override { real_.DiscardKeystroke(); }
-    void ToneOn(int hz) override { real_.ToneOn(hz); }
-    void ToneOff() override { real_.ToneOff(); }
-    void DelayMs(int ms) override { real_.DelayMs(ms); }
+    NoonGame(SdlBackend& real, int out) : WrappingBackend(real), out_(out) {}
     TimeOfDayValue TimeOfDay() override { return TimeOfDayValue{12, 0, 0, 0}; }
-    void OnPictureToShow() override { real_.OnPictureToShow(); }
     void OnFrameEvent(FrameEvent event, uint32_t frame) override {
-        real_.OnFrameEvent(event, frame);
+        inner_.OnFrameEvent(event, frame);
         if (event == FrameEvent::FrameStarts) {
-            const TimeOfDayValue t = real_.TimeOfDay();
+            const TimeOfDayValue t = inner_.TimeOfDay();
             const FrameReport r{
                 frame, NowMs(),
                 ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.hundredths * 10.0,
@@ -78,7 +70,6 @@ class NoonGame : public Backend {
     }
 
   private:
-    SdlBackend& real_;
     int out_;
 };
 
@@ -222,20 +213,13 @@ struct FlashShown {
 };
 
 // The desktop back end, watched at each flash mark; the program stops at the title's key wait.
-class FlashWatch : public Backend {
+class FlashWatch : public WrappingBackend {
   public:
-    FlashWatch(SdlBackend& real, int out) : real_(real), out_(out) {}
-    bool OpenScreen(std::string& reason) override { return real_.OpenScreen(reason); }
-    void CloseScreen() override { real_.CloseScreen(); }
-    bool KeyAvailable() override { return real_.KeyAvailable(); }
+    FlashWatch(SdlBackend& real, int out) : WrappingBackend(real), real_(real), out_(out) {}
     uint8_t ReadKeyByte() override {
         real_.CloseScreen();
         _exit(0);
     }
-    void ToneOn(int hz) override { real_.ToneOn(hz); }
-    void ToneOff() override { real_.ToneOff(); }
-    void DelayMs(int ms) override { real_.DelayMs(ms); }
-    TimeOfDayValue TimeOfDay() override { return real_.TimeOfDay(); }
     void OnPictureToShow() override {
         const uint64_t before = real_.PresentCount();
         real_.OnPictureToShow();
