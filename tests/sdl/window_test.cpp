@@ -178,6 +178,19 @@ GameScreens DrawGameScreens() {
     return s;
 }
 
+// The desktop game started on `x`'s display, its output going to a temporary file of this name,
+// and its window once shown (0 when it is not there within 10 s).
+struct GameWindow {
+    GameWindow(const XSession& x, const std::string& logName)
+        : log(TempPath(logName)),
+          game(Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules},
+                     log)),
+          window(x.FindWindow("Kovra", 10)) {}
+    const std::string log;
+    Child game;
+    const unsigned long window;
+};
+
 }  // namespace
 
 TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
@@ -187,23 +200,20 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
 
     XSession x;
     REQUIRE_X_SESSION(x);
-    const std::string log = TempPath("kovra.log");
-    Child game =
-        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
+    GameWindow g(x, "kovra.log");
+    ASSERT_NE(g.window, 0u) << ReadFile(g.log);
 
     // The window fits the 1024x768 screen at 960x720, a 4:3 picture filling it.
     Capture shot;
-    Agreement a = WaitForPicture(x, window, screens.title, 10, &shot);
+    Agreement a = WaitForPicture(x, g.window, screens.title, 10, &shot);
     EXPECT_EQ(shot.width, 960);
     EXPECT_EQ(shot.height, 720);
     EXPECT_TRUE(a.Good()) << Describe(a);
 
     // At 640x480, where the picture keeps its width and its thin strokes can be checked, every
     // colour of the title shows in many places.
-    ASSERT_EQ(x.Run("xdotool windowsize --sync " + std::to_string(window) + " 640 480"), 0);
-    a = WaitForPicture(x, window, screens.title, 10, &shot);
+    ASSERT_EQ(x.Run("xdotool windowsize --sync " + std::to_string(g.window) + " 640 480"), 0);
+    a = WaitForPicture(x, g.window, screens.title, 10, &shot);
     EXPECT_EQ(shot.width, 640);
     EXPECT_TRUE(a.Good()) << Describe(a);
     for (const int c : {5, 11, 12, 14}) {
@@ -211,8 +221,8 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
     }
 
     // A key leaves the title for the briefing's question.
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-    a = WaitForPicture(x, window, screens.question, 10);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(g.window) + " key x"), 0);
+    a = WaitForPicture(x, g.window, screens.question, 10);
     EXPECT_TRUE(a.Good()) << Describe(a);
 
     // No briefing, then quit at once, and a key on the score screen ends the program.
@@ -228,27 +238,24 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
         for (int look = 0; look < 10 && status == -1; ++look) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             int raw = 0;
-            if (waitpid(game.pid, &raw, WNOHANG) == game.pid) {
-                game.pid = -1;
+            if (waitpid(g.game.pid, &raw, WNOHANG) == g.game.pid) {
+                g.game.pid = -1;
                 status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
             }
         }
     }
-    EXPECT_EQ(status, 0) << ReadFile(log);
+    EXPECT_EQ(status, 0) << ReadFile(g.log);
 }
 
 TEST(KovraWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    const std::string log = TempPath("kovra_close.log");
-    Child game =
-        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
+    GameWindow g(x, "kovra_close.log");
+    ASSERT_NE(g.window, 0u) << ReadFile(g.log);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(game.Running());
-    ASSERT_TRUE(x.RequestClose(window));
-    EXPECT_EQ(game.Wait(5.0), 0) << ReadFile(log);
+    ASSERT_TRUE(g.game.Running());
+    ASSERT_TRUE(x.RequestClose(g.window));
+    EXPECT_EQ(g.game.Wait(5.0), 0) << ReadFile(g.log);
 }
 
 long ResidentKb(pid_t pid) {
@@ -265,12 +272,9 @@ long ResidentKb(pid_t pid) {
 TEST(KovraWindow, MemoryFollowsTheWindowsSizeBothWays) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    const std::string log = TempPath("kovra_memory.log");
-    Child game =
-        Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules}, log);
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
-    const std::string w = std::to_string(window);
+    GameWindow g(x, "kovra_memory.log");
+    ASSERT_NE(g.window, 0u) << ReadFile(g.log);
+    const std::string w = std::to_string(g.window);
     const auto resize = [&](int width, int height) {
         ASSERT_EQ(x.Run("xdotool windowsize " + w + " " + std::to_string(width) + " " +
                         std::to_string(height)),
@@ -278,19 +282,19 @@ TEST(KovraWindow, MemoryFollowsTheWindowsSizeBothWays) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // redrawn whole
     };
     resize(640, 480);
-    const long small = ResidentKb(game.pid);
+    const long small = ResidentKb(g.game.pid);
     resize(8000, 6000);
-    const long huge = ResidentKb(game.pid);
+    const long huge = ResidentKb(g.game.pid);
     resize(640, 480);
-    const long again = ResidentKb(game.pid);
+    const long again = ResidentKb(g.game.pid);
     ASSERT_GT(small, 0);
     // 8000x6000 pixels of four bytes are 187 MB: the window surface, at most once more.
     EXPECT_GT(huge, small + 150 * 1024) << "the huge window was not drawn";
     EXPECT_LT(huge, small + 2 * 190 * 1024);
     EXPECT_LT(again, small + 5 * 1024) << "resident " << small << " kB, then " << huge
                                        << " kB, then " << again << " kB";
-    ASSERT_TRUE(x.RequestClose(window));
-    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    ASSERT_TRUE(x.RequestClose(g.window));
+    EXPECT_EQ(g.game.Wait(10.0), 0) << ReadFile(g.log);
 }
 
 TEST(KovraWindow, WithoutADisplayOneLineOnStderrAndStatusOne) {
