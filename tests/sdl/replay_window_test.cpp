@@ -139,6 +139,20 @@ struct Folders {
     }
 };
 
+// The one replay the game kept in the data folder: its file's name and path, and what the name
+// has after the date and time. A failure when there is not exactly one or its name has no stamp.
+struct KeptReplay {
+    std::string name, path, rest;
+};
+void FindTheOneKeptReplay(const Folders& folders, KeptReplay& kept) {
+    const std::string replays = folders.data + "/kovra/replays";
+    const std::vector<std::string> names = FilesIn(replays);
+    ASSERT_EQ(names.size(), 1u);
+    kept.name = names[0];
+    kept.path = replays + "/" + names[0];
+    ASSERT_TRUE(Stamped(kept.name, kept.rest)) << kept.name;
+}
+
 }  // namespace
 
 TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheWindow) {
@@ -197,16 +211,13 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     EXPECT_EQ(ReadFile(log), "");
 
     // One replay, named by the date, the time and the score.
-    const std::string replays = folders.data + "/kovra/replays";
-    const std::vector<std::string> kept = FilesIn(replays);
-    ASSERT_EQ(kept.size(), 1u);
-    std::string rest;
-    ASSERT_TRUE(Stamped(kept[0], rest)) << kept[0];
-    const std::optional<int> named = NumberAfter(rest, "_score_");
-    ASSERT_TRUE(named.has_value()) << kept[0];
-    EXPECT_EQ(rest, "_score_" + std::to_string(*named) + ".keys");
+    KeptReplay kept;
+    ASSERT_NO_FATAL_FAILURE(FindTheOneKeptReplay(folders, kept));
+    const std::optional<int> named = NumberAfter(kept.rest, "_score_");
+    ASSERT_TRUE(named.has_value()) << kept.name;
+    EXPECT_EQ(kept.rest, "_score_" + std::to_string(*named) + ".keys");
     const int score = *named;
-    const std::string replay = replays + "/" + kept[0];
+    const std::string replay = kept.path;
     const std::string text = ReadFile(replay);
     EXPECT_EQ(text.rfind("# replay of kovra ", 0), 0u) << text;
     // The warps and kills of play, each in its frame.
@@ -248,7 +259,8 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     EXPECT_NE(x.FindWindow("Kovra - replay", 10), 0u) << ReadFile(scratch / "watch.log");
     EXPECT_EQ(watch.Wait(60.0), 0) << ReadFile(scratch / "watch.log");
     EXPECT_EQ(ReadFile(scratch / "watch.log"), "");
-    EXPECT_EQ(FilesIn(replays).size(), 1u) << "watching a replay keeps no replay of its own";
+    EXPECT_EQ(FilesIn(folders.data + "/kovra/replays").size(), 1u)
+        << "watching a replay keeps no replay of its own";
 }
 
 namespace {
@@ -416,16 +428,13 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         }
         ASSERT_TRUE(cut) << "every attempt ended before its cut\n" << ReadFile(log);
         EXPECT_EQ(ReadFile(log), "");
-        const std::string replays = folders.data + "/kovra/replays";
-        const std::vector<std::string> kept = FilesIn(replays);
-        ASSERT_EQ(kept.size(), 1u);
-        std::string rest;
-        ASSERT_TRUE(Stamped(kept[0], rest)) << kept[0];
+        KeptReplay kept;
+        ASSERT_NO_FATAL_FAILURE(FindTheOneKeptReplay(folders, kept));
         // Cut in play, as it should be; or, should the game have ended by itself before the
         // pause (frames without delay on a busy machine), cut on the score screen.
-        const bool inPlay = rest == "_unfinished.keys";
-        EXPECT_TRUE(inPlay || NumberAfter(rest, "_score_").has_value()) << kept[0];
-        const std::string replay = replays + "/" + kept[0];
+        const bool inPlay = kept.rest == "_unfinished.keys";
+        EXPECT_TRUE(inPlay || NumberAfter(kept.rest, "_score_").has_value()) << kept.name;
+        const std::string replay = kept.path;
         const std::string text = ReadFile(replay);
         EXPECT_NE(text.find(":a\n"), std::string::npos) << text;
         EXPECT_EQ(text.substr(text.size() - 20), "# end of the replay\n") << text;
