@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_keyboard.h"
 #include "play/play.h"
 #include "sdl/sdl_events.h"
+#include "support/game_fixture.h"
 #include "support/state_checker.h"
 #include "world/game_state.h"
 #include "world/world.h"
@@ -56,18 +57,9 @@ std::string Utf8(char32_t c) {
 class DesktopKeysGame : public ::testing::Test {
   protected:
     void SetUp() override {
-        game = GameState{};
         InstallBackend(&backend);
         ResetFrameMarks();
-        int16_t driver = kDetect;
-        int16_t mode = 0;
-        InitGraph(driver, mode, "");
-        CreateSprites();
-        FillLocationNames();
-        DrawCockpitPanel();
-        game.frameDelay = 0;
-        MarkFrame(FrameEvent::PlayBegins);
-        StartOfPlay();
+        StartPlay(0);
         checker.Reset();
     }
     void TearDown() override {

@@ -9,7 +9,7 @@
 #include "play/play.h"
 #include "world/world.h"
 
-void GameFixture::SetUp() {
+void StartPlay(int16_t frameDelay) {
     game = GameState{};
     int16_t driver = kDetect;
     int16_t mode = 0;
@@ -17,9 +17,13 @@ void GameFixture::SetUp() {
     CreateSprites();
     FillLocationNames();
     DrawCockpitPanel();
-    game.frameDelay = 150;
+    game.frameDelay = frameDelay;
     MarkFrame(FrameEvent::PlayBegins);
     StartOfPlay();
+}
+
+void GameFixture::SetUp() {
+    StartPlay(150);
 }
 
 void GameFixture::TearDown() {

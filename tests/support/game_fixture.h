@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,10 +11,14 @@
 #include "support/test_support.h"
 #include "world/game_state.h"
 
+// A fresh game: opens the screen on the installed back end and runs what the main sequence runs
+// before play (sprites, sector texts, the cockpit panel), then the start of play, with this frame
+// delay.
+void StartPlay(int16_t frameDelay);
+
 class GameFixture : public ::testing::Test {
   protected:
-    // Opens the screen and runs what the main sequence runs before play (sprites, sector texts,
-    // the cockpit panel), then the start of play. The frame delay is 150 ms, a fast machine's.
+    // StartPlay on the headless back end; the frame delay is 150 ms, a fast machine's.
     void SetUp() override;
     void TearDown() override;
 
