@@ -131,25 +131,6 @@ bool ParseToken(std::string_view token, ScriptKey& key, std::string& why) {
 
 }  // namespace
 
-// A decimal number of digits only; false when empty, not digits, or above max.
-bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value) {
-    if (s.empty() || s.size() > 12) {
-        return false;
-    }
-    uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > max) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 std::string QuotedForMessage(std::string_view text, size_t maxBytes) {
     static const char kHex[] = "0123456789abcdef";
     std::string q = "'";

@@ -113,9 +113,6 @@ class ScriptTokensOfKind {
 // token and its line.
 bool ParseKeyScript(std::string_view text, std::vector<ScriptKey>& keys, std::string& error);
 
-// A decimal number of digits only, at most max; false when empty, not all digits, or above max.
-bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value);
-
 // The text in single quotes for a message: at most maxBytes of it (then "..."), with control
 // bytes, quotes, backslashes and bytes above 126 written as \xNN.
 std::string QuotedForMessage(std::string_view text, size_t maxBytes = 48);

@@ -33,7 +33,13 @@ constexpr KeyName kKeyNames[] = {
 
 // Digits only, exactly `width` of them (0 for any number up to nine), at most max.
 bool Number(std::string_view s, size_t width, uint64_t max, uint64_t& value) {
-    if (s.empty() || (width != 0 && s.size() != width) || s.size() > 9) {
+    return (width == 0 || s.size() == width) && s.size() <= 9 && ParseDecimal(s, max, value);
+}
+
+}  // namespace
+
+bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value) {
+    if (s.empty() || s.size() > 12) {
         return false;
     }
     uint64_t v = 0;
@@ -49,8 +55,6 @@ bool Number(std::string_view s, size_t width, uint64_t max, uint64_t& value) {
     value = v;
     return true;
 }
-
-}  // namespace
 
 std::string_view ProgramVersion() {
     return KOVRA_VERSION;

@@ -11,6 +11,10 @@
 
 #include "platform/backend.h"
 
+// A decimal number of digits only (twelve at the most), at most max; false when empty, not all
+// digits, too long or above max. The key scripts' and the replays' numbers are read with it.
+bool ParseDecimal(std::string_view s, uint64_t max, uint64_t& value);
+
 // The program's version, as the replay's first line names it.
 std::string_view ProgramVersion();
 
