@@ -101,15 +101,11 @@ PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
             return PcKey::kBackslash;
         case SDLK_RIGHTBRACKET:
             return PcKey::kRightBracket;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return PcKey::kModifier;
         default:
             break;
+    }
+    if (IsShiftCtrlOrAlt(key.sym)) {
+        return PcKey::kModifier;
     }
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
         return PcLetterKey(static_cast<char>(key.sym));
@@ -126,6 +122,20 @@ bool IsKeypadDigit(PcKey k) {
 }
 
 }  // namespace
+
+bool IsShiftCtrlOrAlt(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return true;
+        default:
+            return false;
+    }
+}
 
 SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     const Uint16 mod = key.mod;

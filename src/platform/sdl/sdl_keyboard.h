@@ -11,6 +11,9 @@
 #include "platform/pc/pc_keyboard.h"
 #include "platform/window/key_buffer.h"
 
+// Ctrl, Shift or Alt, on either side: the PC's own shift keys.
+bool IsShiftCtrlOrAlt(SDL_Keycode sym);
+
 class SdlKeyboard {
   public:
     // Takes one event: key presses, releases and typed text fill the buffer; focus loss releases

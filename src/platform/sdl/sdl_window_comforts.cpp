@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window_comforts.h"
 
+#include "platform/sdl/sdl_keyboard.h"
+
 bool WindowSight::Take(Uint8 windowEvent) {
     const bool before = Seen();
     switch (windowEvent) {
@@ -29,13 +31,10 @@ bool WindowSight::Take(Uint8 windowEvent) {
 }
 
 bool IsModifierKey(const SDL_Keysym& key) {
+    if (IsShiftCtrlOrAlt(key.sym)) {
+        return true;
+    }
     switch (key.sym) {
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LALT:
-        case SDLK_RALT:
         case SDLK_LGUI:
         case SDLK_RGUI:
         case SDLK_MODE:
