@@ -51,6 +51,20 @@ FileIdentity IdentityOf(int fd) {
     return IdentityOf(st);
 }
 
+namespace {
+
+// After opening path as fd: true with the file's identity, or false with why it did not open.
+bool Opened(int fd, const std::string& path, FileIdentity& identity, std::string& error) {
+    if (fd < 0) {
+        error = Cannot(path, errno);
+        return false;
+    }
+    identity = ::IdentityOf(fd);
+    return true;
+}
+
+}  // namespace
+
 std::string QuotedPath(const std::string& path) {
     return QuotedForMessage(path, 512);
 }
@@ -68,12 +82,7 @@ bool LineOutput::Open(const std::string& path, std::string& error) {
     if (fd_ < 0 && errno == EEXIST) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     }
-    if (fd_ < 0) {
-        error = Cannot(path, errno);
-        return false;
-    }
-    identity_ = IdentityOf(fd_);
-    return true;
+    return Opened(fd_, path, identity_, error);
 }
 
 bool LineOutput::Start(std::string& error) {
@@ -163,12 +172,7 @@ bool ShotOutput::Open(const std::string& path, std::string& error) {
         if (!S_ISREG(st.st_mode)) {
             // A FIFO or a device is written as it is.
             fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd_ < 0) {
-                error = Cannot(path, errno);
-                return false;
-            }
-            identity_ = IdentityOf(fd_);
-            return true;
+            return Opened(fd_, path, identity_, error);
         }
         if (::access(path.c_str(), W_OK) != 0) {
             error = Cannot(path, errno);
