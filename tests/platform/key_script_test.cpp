@@ -179,6 +179,15 @@ class ScriptedRun : public ::testing::Test {
         while (KeyAvailable()) s += static_cast<char>(ReadKeyByte());
         return s;
     }
+    // What the read that finds the script run out says; empty when it reads a key.
+    std::string RunOutMessage() {
+        try {
+            ReadKeyByte();
+        } catch (const KeysExhausted& e) {
+            return e.what();
+        }
+        return "";
+    }
 
     ScopedHeadless h;
     std::unique_ptr<ScriptedKeyboard> keyboard;
@@ -199,14 +208,9 @@ TEST_F(ScriptedRun, PlainTokensAreTypedOneAtEachWaitAndRepeatsCountAsTokens) {
     EXPECT_EQ(ReadKeyByte(), 'n');
     EXPECT_EQ(keyboard->KeystrokesReadOutsidePlay(), 4u);
     EXPECT_EQ(keyboard->KeystrokesLeft(), 0u);
-    try {
-        ReadKeyByte();
-        FAIL() << "the script should have run out";
-    } catch (const KeysExhausted& e) {
-        EXPECT_STREQ(e.what(),
-                     "the key script ran out at wait 5 (keystroke 5 outside play): the program "
-                     "waits for a key");
-    }
+    EXPECT_EQ(RunOutMessage(),
+              "the key script ran out at wait 5 (keystroke 5 outside play): the program waits "
+              "for a key");
 }
 
 TEST_F(ScriptedRun, TimedTokensArriveAtTheirFrameStartWithAllTheirCopies) {
@@ -229,29 +233,15 @@ TEST_F(ScriptedRun, TimedTokensArriveAtTheirFrameStartWithAllTheirCopies) {
 TEST_F(ScriptedRun, ATimedTokenAtTheCursorRunsTheScriptOutForAWait) {
     Load("x @40:q y");
     EXPECT_EQ(ReadKeyByte(), 'x');
-    try {
-        ReadKeyByte();
-        FAIL() << "a wait outside play cannot be served by a key for frame 40";
-    } catch (const KeysExhausted& e) {
-        EXPECT_STREQ(e.what(),
-                     "the key script ran out at wait 2 (keystroke 2 outside play): the program "
-                     "waits for a key and the next key, '@40:q' on line 1, is for frame 40 of "
-                     "play");
-    }
+    // A wait outside play cannot be served by a key for frame 40.
+    EXPECT_EQ(RunOutMessage(),
+              "the key script ran out at wait 2 (keystroke 2 outside play): the program waits "
+              "for a key and the next key, '@40:q' on line 1, is for frame 40 of play");
     inPlay = true;
     frame = 12;
-    EXPECT_THROW(
-        {
-            try {
-                ReadKeyByte();
-            } catch (const KeysExhausted& e) {
-                EXPECT_NE(std::string(e.what()).find("ran out in frame 12 of play"),
-                          std::string::npos)
-                    << e.what();
-                throw;
-            }
-        },
-        KeysExhausted);
+    const std::string inPlayMessage = RunOutMessage();
+    EXPECT_NE(inPlayMessage.find("ran out in frame 12 of play"), std::string::npos)
+        << inPlayMessage;
     EXPECT_EQ(keyboard->KeystrokesLeft(), 2u);
 }
 
