@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "support/checked_game.h"
 #include "support/screen_texts.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -272,13 +273,7 @@ TEST_P(AcceptanceGame, EndsAsScriptedWithEveryRuleHeldAndTheScoreScreenDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AcceptanceGame, ::testing::ValuesIn(kGames),
-                         [](const ::testing::TestParamInfo<ScriptedGame>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             }
-                             return name;
-                         });
+                         LettersAndDigitsOfName<ScriptedGame>);
 
 // The pilot's scripts are what it types when it reads the state frame by frame; playing them again
 // from the same start gives the same keys.

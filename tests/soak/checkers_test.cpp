@@ -9,6 +9,7 @@
 #include "platform/graphics/graphics.h"
 #include "support/game_fixture.h"
 #include "support/state_checker.h"
+#include "support/test_support.h"
 #include "world/world.h"
 
 namespace {
@@ -57,12 +58,6 @@ const Fault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Made, Checkers, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c != '\0'; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             }
-                             return name;
-                         });
+                         LettersAndDigitsOfName<Fault>);
 
 }  // namespace

@@ -1,9 +1,22 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
+
+// A parameterised test's name from its case's `name`: the letters and digits of it.
+template <typename Case>
+std::string LettersAndDigitsOfName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
+}
 
 // Installs a fresh headless back end for the duration of a test and puts it back afterwards.
 class ScopedHeadless {
