@@ -10,6 +10,12 @@ namespace {
 
 class SetUp : public GameFixture {};
 
+// Whether v lies in [low, high).
+testing::AssertionResult InRange(double v, double low, double high) {
+    if (v >= low && v < high) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << v << " is not in [" << low << ", " << high << ")";
+}
+
 TEST_F(SetUp, StartOfPlayValues) {
     EXPECT_EQ(game.killCount, 0);
     EXPECT_FALSE(game.laserOn);
@@ -68,18 +74,12 @@ TEST_F(SetUp, PositionsDriftsAndTemperamentsOverManySectors) {
         for (int l = 1; l <= kLocations; ++l) {
             int inTriad = 0;
             for (int s = 1; s <= kShips; ++s) {
-                ASSERT_GE(game.shipX[s][l], -100);
-                ASSERT_LT(game.shipX[s][l], 100);
-                ASSERT_GE(game.shipY[s][l], -100);
-                ASSERT_LT(game.shipY[s][l], 100);
-                ASSERT_GE(game.shipZ[s][l], -10);
-                ASSERT_LT(game.shipZ[s][l], 10);
-                ASSERT_GE(game.shipVelX[s][l], -0.5);
-                ASSERT_LT(game.shipVelX[s][l], 0.5);
-                ASSERT_GE(game.shipVelY[s][l], -0.5);
-                ASSERT_LT(game.shipVelY[s][l], 0.5);
-                ASSERT_GE(game.shipVelZ[s][l], -0.05);
-                ASSERT_LT(game.shipVelZ[s][l], 0.05);
+                ASSERT_TRUE(InRange(game.shipX[s][l], -100, 100));
+                ASSERT_TRUE(InRange(game.shipY[s][l], -100, 100));
+                ASSERT_TRUE(InRange(game.shipZ[s][l], -10, 10));
+                ASSERT_TRUE(InRange(game.shipVelX[s][l], -0.5, 0.5));
+                ASSERT_TRUE(InRange(game.shipVelY[s][l], -0.5, 0.5));
+                ASSERT_TRUE(InRange(game.shipVelZ[s][l], -0.05, 0.05));
                 inTriad += game.shipAggressive[s][l];
                 ++ships;
             }
@@ -87,12 +87,9 @@ TEST_F(SetUp, PositionsDriftsAndTemperamentsOverManySectors) {
             triadOfNone |= inTriad == 0;
             triadOfThree |= inTriad == 3;
         }
-        ASSERT_GE(game.tankerX, -200);
-        ASSERT_LT(game.tankerX, 200);
-        ASSERT_GE(game.tankerY, -200);
-        ASSERT_LT(game.tankerY, 200);
-        ASSERT_GE(game.tankerZ, -10);
-        ASSERT_LT(game.tankerZ, 10);
+        ASSERT_TRUE(InRange(game.tankerX, -200, 200));
+        ASSERT_TRUE(InRange(game.tankerY, -200, 200));
+        ASSERT_TRUE(InRange(game.tankerZ, -10, 10));
     }
     EXPECT_NEAR(static_cast<double>(aggressive) / ships, 7.0 / 15, 0.01);
     EXPECT_TRUE(triadOfNone);
