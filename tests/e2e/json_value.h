@@ -84,42 +84,43 @@ class JsonReader {
         v.number = std::strtod(v.text.c_str(), &end);
         return end == v.text.c_str() + v.text.size();
     }
+    // The fields of an object or the items of an array, from its opening bracket: each read by
+    // `item`, separated by commas, up to the `close` bracket.
+    template <typename Item>
+    bool Members(char close, Item item) {
+        ++pos_;
+        Blanks();
+        if (pos_ < t_.size() && t_[pos_] == close) return ++pos_, true;
+        for (;;) {
+            if (!item()) return false;
+            Blanks();
+            if (pos_ >= t_.size()) return false;
+            if (t_[pos_] == close) return ++pos_, true;
+            if (t_[pos_++] != ',') return false;
+        }
+    }
     bool Value(JsonValue& v) {
         Blanks();
         if (pos_ >= t_.size()) return false;
         const char c = t_[pos_];
         if (c == '{') {
-            ++pos_;
             v.kind = JsonValue::Kind::Object;
-            Blanks();
-            if (pos_ < t_.size() && t_[pos_] == '}') return ++pos_, true;
-            for (;;) {
+            return Members('}', [&] {
                 Blanks();
                 std::string name;
                 if (!String(name)) return false;
                 Blanks();
                 if (pos_ >= t_.size() || t_[pos_++] != ':') return false;
                 if (v.fields.count(name) != 0) return false;  // no field twice
-                if (!Value(v.fields[name])) return false;
-                Blanks();
-                if (pos_ >= t_.size()) return false;
-                if (t_[pos_] == '}') return ++pos_, true;
-                if (t_[pos_++] != ',') return false;
-            }
+                return Value(v.fields[name]);
+            });
         }
         if (c == '[') {
-            ++pos_;
             v.kind = JsonValue::Kind::Array;
-            Blanks();
-            if (pos_ < t_.size() && t_[pos_] == ']') return ++pos_, true;
-            for (;;) {
+            return Members(']', [&] {
                 v.items.emplace_back();
-                if (!Value(v.items.back())) return false;
-                Blanks();
-                if (pos_ >= t_.size()) return false;
-                if (t_[pos_] == ']') return ++pos_, true;
-                if (t_[pos_++] != ',') return false;
-            }
+                return Value(v.items.back());
+            });
         }
         if (c == '"') {
             v.kind = JsonValue::Kind::String;
