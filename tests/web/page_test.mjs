@@ -226,6 +226,14 @@ async function press(page, key, times = 1, gapMs = 0) {
 // minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
 // stands still, dimmed on the visible canvas, and the key that ends the pause never reaches the
 // game. The line under the picture says what the keys do on each screen.
+// What the page showed when a part of the test failed, saved beside the reference screens under
+// this name for the one who reads the failure.
+async function saveFailureShot(page, name) {
+  const file = resolve(opts.refs, "..", name);
+  await page.screenshot({ path: file }).catch(() => {});
+  console.error(`the page at the failure: ${file}`);
+}
+
 async function pauseAndHints(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
     timezoneId: "UTC" });
@@ -346,9 +354,7 @@ async function pauseAndHints(browser, url) {
     assert.deepEqual(icons, [{ ok: true, png: true, sizes: "32x32" },
       { ok: true, png: true, sizes: "256x256" }]);
   } catch (e) {
-    const file = resolve(opts.refs, "..", "pause-failure.png");
-    await page.screenshot({ path: file }).catch(() => {});
-    console.error(`the page at the failure: ${file}`);
+    await saveFailureShot(page, "pause-failure.png");
     throw e;
   } finally {
     await context.close();
@@ -747,10 +753,7 @@ async function main() {
     await pauseAndHints(browser, url);
     if (opts.runner) await keepingAGame(browser, url);
   } catch (e) {
-    // What the page showed when it failed, for the one who reads the failure.
-    const file = resolve(opts.refs, "..", "failure.png");
-    await page.screenshot({ path: file }).catch(() => {});
-    console.error(`the page at the failure: ${file}`);
+    await saveFailureShot(page, "failure.png");
     throw e;
   } finally {
     await browser.close();
