@@ -79,27 +79,31 @@ bool IsReplayName(const std::string& name) {
 
 }  // namespace
 
+const char* FolderFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+#ifdef _WIN32
+    return value != nullptr && *value != '\0' ? value : nullptr;
+#else
+    return value != nullptr && value[0] == '/' ? value : nullptr;
+#endif
+}
+
 std::string ReplayFolder(std::string& why) {
 #ifdef _WIN32
-    const char* appData = std::getenv("APPDATA");
-    if (appData != nullptr && *appData != '\0') {
+    if (const char* appData = FolderFromEnvironment("APPDATA")) {
         return std::string(appData) + "\\Kovra\\replays";
     }
     why = "APPDATA is not set";
-    return {};
 #else
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
+    if (const char* data = FolderFromEnvironment("XDG_DATA_HOME")) {
         return std::string(data) + "/kovra/replays";
     }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
+    if (const char* home = FolderFromEnvironment("HOME")) {
         return std::string(home) + "/.local/share/kovra/replays";
     }
     why = "neither XDG_DATA_HOME nor HOME names a folder";
-    return {};
 #endif
+    return {};
 }
 
 bool MakeFolder(const std::string& path, std::string& why) {

@@ -10,6 +10,11 @@
 
 class GrowingText;
 
+// The environment variable `name` when it names a folder: an absolute path (on Windows, any value
+// that is not empty); else null. A relative one is invalid and ignored, as the base directory
+// rules say.
+const char* FolderFromEnvironment(const char* name);
+
 // The folder for replays: $XDG_DATA_HOME/kovra/replays, else ~/.local/share/kovra/replays (on
 // Windows the per-user application data folder, %APPDATA%\Kovra\replays). Empty, with the reason,
 // when the environment names no home.

@@ -17,10 +17,9 @@ namespace {
 #ifndef _WIN32
 // The pictures folder the desktop's user-dirs.dirs names, as XDG_PICTURES_DIR="$HOME/...".
 std::string UserDirsPictures(const std::string& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string file = (config != nullptr && config[0] == '/' ? std::string(config)
-                                                                      : home + "/.config") +
-                             "/user-dirs.dirs";
+    const char* config = FolderFromEnvironment("XDG_CONFIG_HOME");
+    const std::string file =
+        (config != nullptr ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
@@ -48,25 +47,21 @@ int ScreenshotSourceRow(int y) {
 
 std::string ScreenshotFolder(std::string& why) {
 #ifdef _WIN32
-    const char* profile = std::getenv("USERPROFILE");
-    if (profile != nullptr && *profile != '\0') {
+    if (const char* profile = FolderFromEnvironment("USERPROFILE")) {
         return std::string(profile) + "\\Pictures\\Kovra";
     }
     why = "USERPROFILE is not set";
-    return {};
 #else
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures != nullptr && pictures[0] == '/') {
+    if (const char* pictures = FolderFromEnvironment("XDG_PICTURES_DIR")) {
         return std::string(pictures) + "/Kovra";
     }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        why = "neither XDG_PICTURES_DIR nor HOME names a folder";
-        return {};
+    if (const char* home = FolderFromEnvironment("HOME")) {
+        const std::string named = UserDirsPictures(home);
+        return (named.empty() ? std::string(home) + "/Pictures" : named) + "/Kovra";
     }
-    const std::string named = UserDirsPictures(home);
-    return (named.empty() ? std::string(home) + "/Pictures" : named) + "/Kovra";
+    why = "neither XDG_PICTURES_DIR nor HOME names a folder";
 #endif
+    return {};
 }
 
 bool EncodeScreenshot(const uint8_t* pixels, std::string& out) {
