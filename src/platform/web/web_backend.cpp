@@ -321,6 +321,17 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// The canvas's keys and focus and the page's visibility are told to the back end, or to nothing
+// when it is null.
+void Listen(const char* canvas, WebBackend* backend) {
+    const bool on = backend != nullptr;
+    emscripten_set_keydown_callback(canvas, backend, EM_TRUE, on ? OnKeyDown : nullptr);
+    emscripten_set_keyup_callback(canvas, backend, EM_TRUE, on ? OnKeyUp : nullptr);
+    emscripten_set_blur_callback(canvas, backend, EM_TRUE, on ? OnBlur : nullptr);
+    emscripten_set_focus_callback(canvas, backend, EM_TRUE, on ? OnFocus : nullptr);
+    emscripten_set_visibilitychange_callback(backend, EM_TRUE, on ? OnVisibility : nullptr);
+}
+
 // Keys that alone give the PC no keystroke.
 bool IsModifierKey(std::string_view key) {
     for (const std::string_view m : {"Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Fn",
@@ -347,11 +358,7 @@ bool WebBackend::OpenScreen(std::string& reason) {
         return false;
     }
     open_ = true;
-    emscripten_set_keydown_callback(canvas_.c_str(), this, EM_TRUE, OnKeyDown);
-    emscripten_set_keyup_callback(canvas_.c_str(), this, EM_TRUE, OnKeyUp);
-    emscripten_set_blur_callback(canvas_.c_str(), this, EM_TRUE, OnBlur);
-    emscripten_set_focus_callback(canvas_.c_str(), this, EM_TRUE, OnFocus);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+    Listen(canvas_.c_str(), this);
     kovra_speaker_open();
     pacer_.RedrawAll();
     lastYieldMs_ = emscripten_get_now();
@@ -364,11 +371,7 @@ void WebBackend::CloseScreen() {
         return;
     }
     kovra_speaker_set(0);
-    emscripten_set_keydown_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
-    emscripten_set_focus_callback(canvas_.c_str(), nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    Listen(canvas_.c_str(), nullptr);
     kovra_screen_close();
     open_ = false;
 }
