@@ -107,31 +107,45 @@ Brightness Measure(const Capture& c) {
 
 const std::string kPausedTitle = "Kovra - paused: press a key";
 
+// Forks a child on `x`'s display that opens the screen with the game's fonts on a `Watch` (a back
+// end that wraps the desktop one and writes what it sees to the pipe it is given), runs `body` and
+// ends with the status `body` returns. In the parent, `reports` is the pipe's reading end; the
+// child's pid is -1 when the pipe could not be made.
+template <typename Watch, typename Body>
+Child ForkWatched(const XSession& x, int& reports, Body body) {
+    int fds[2];
+    if (pipe(fds) != 0) return Child();
+    Child child = ForkOnDisplay(x);
+    if (child.pid == 0) {
+        close(fds[0]);
+        SdlBackend sdl;
+        Watch backend(sdl, fds[1]);
+        InstallBackend(&backend);
+        StartGraphics();
+        RegisterFonts();
+        _exit(body());
+    }
+    close(fds[1]);
+    reports = fds[0];
+    return child;
+}
+
 }  // namespace
 
 TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    int reports[2];
-    ASSERT_EQ(pipe(reports), 0);
-    Child child = ForkOnDisplay(x);
-    if (child.pid == 0) {
-        close(reports[0]);
-        SdlBackend sdl;
-        NoonGame backend(sdl, reports[1]);
-        InstallBackend(&backend);
-        StartGraphics();
-        RegisterFonts();
+    int fd = -1;
+    Child child = ForkWatched<NoonGame>(x, fd, [] {
         CreateSprites();
         FillLocationNames();
         DrawCockpitPanel();
         CalibrateSpeed();
         RunPlayLoop();
         CloseGraph();
-        _exit(game.playerKilled ? 4 : 0);
-    }
-    close(reports[1]);
-    const int fd = reports[0];
+        return game.playerKilled ? 4 : 0;
+    });
+    ASSERT_GE(child.pid, 0);
     std::vector<FrameReport> got;
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u);
@@ -245,25 +259,18 @@ class FlashWatch : public WrappingBackend {
 TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErased) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    Child child = ForkOnDisplay(x);
-    if (child.pid == 0) {
-        close(out[0]);
-        SdlBackend sdl;
-        FlashWatch backend(sdl, out[1]);
-        InstallBackend(&backend);
-        StartGraphics();
-        RegisterFonts();
+    int fd = -1;
+    // The watch ends the child with status 0 at the title's key wait.
+    Child child = ForkWatched<FlashWatch>(x, fd, [] {
         ShowTitleScreen();
-        _exit(5);
-    }
-    close(out[1]);
+        return 5;
+    });
+    ASSERT_GE(child.pid, 0);
     EXPECT_EQ(child.Wait(20.0), 0);
     std::vector<FlashShown> shown;
     FlashShown f;
-    while (read(out[0], &f, sizeof f) == sizeof f) shown.push_back(f);
-    close(out[0]);
+    while (read(fd, &f, sizeof f) == sizeof f) shown.push_back(f);
+    close(fd);
     ASSERT_EQ(shown.size(), 5u) << "flash marks";
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "word " << i + 1);
@@ -320,41 +327,34 @@ TEST(DesktopWindow, LeavingFullScreenGivesBackTheSizeAndTheMaximisedStateOfBefor
     if (!OpenboxInstalled()) GTEST_SKIP() << "openbox (a window manager) is not installed";
     Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath("openbox.log"));
     SleepMs(500);
-    Child game = Spawn({std::string(KOVRA_BINARY_DIR) + "/kovra"},
-                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                        // For the sanitizer build: what system libraries keep until exit is not
-                        // the program's leak.
-                        std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
-                            KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp"},
-                       TempPath("fs.log"));
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u);
-    const std::string w = std::to_string(window);
+    GameWindow g(x, "fs.log");
+    ASSERT_NE(g.window, 0u);
+    const std::string w = std::to_string(g.window);
     // On the 1024x768 screen the window opens at 960x720, which fits.
-    EXPECT_EQ(SettledSize(x, window, [](Size s) { return s.w == 960; }), (Size{960, 720}));
+    EXPECT_EQ(SettledSize(x, g.window, [](Size s) { return s.w == 960; }), (Size{960, 720}));
 
     ASSERT_EQ(x.Run("xdotool windowsize --sync " + w + " 800 600 windowactivate --sync " + w), 0);
-    const Size windowed = SettledSize(x, window, [](Size s) { return s.w == 800; });
+    const Size windowed = SettledSize(x, g.window, [](Size s) { return s.w == 800; });
     ASSERT_EQ(windowed, (Size{800, 600}));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "a sized window" : "a maximised window");
-        const Size before = round == 0 ? windowed
-                                       : SettledSize(x, window, [&](Size s) { return s.w > 800; });
+        const Size before =
+            round == 0 ? windowed : SettledSize(x, g.window, [&](Size s) { return s.w > 800; });
         if (round == 1) {
             ASSERT_GT(before.w, 800) << "the window manager did not maximise the window";
         }
         ASSERT_EQ(x.Run("xdotool key F11"), 0);
-        EXPECT_EQ(SettledSize(x, window, [](Size s) { return s.w == 1024; }), (Size{1024, 768}))
+        EXPECT_EQ(SettledSize(x, g.window, [](Size s) { return s.w == 1024; }), (Size{1024, 768}))
             << "full screen";
         ASSERT_EQ(x.Run("xdotool key F11"), 0);
-        EXPECT_EQ(SettledSize(x, window, [&](Size s) { return s == before; }), before)
+        EXPECT_EQ(SettledSize(x, g.window, [&](Size s) { return s == before; }), before)
             << "after full screen";
         if (round == 0) {
-            ASSERT_TRUE(AskToMaximise(x.Display(), window));
+            ASSERT_TRUE(AskToMaximise(x.Display(), g.window));
         }
     }
-    x.RequestClose(window);
-    EXPECT_EQ(game.Wait(5.0), 0);
+    x.RequestClose(g.window);
+    EXPECT_EQ(g.game.Wait(5.0), 0);
 }
 
 TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
@@ -421,14 +421,9 @@ TEST(DesktopPause, ASoundingToneStopsAndTheBurstIsNotTakenUpAgain) {
 TEST(DesktopPause, TheGameItselfHoldsPlayForPauseAndForAnUnmappedWindow) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    Child game = Spawn({std::string(KOVRA_BINARY_DIR) + "/kovra"},
-                       {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
-                        std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
-                            KOVRA_SOURCE_DIR + "/tests/sdl/system_library_leaks.supp"},
-                       TempPath("game_pause.log"));
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u);
-    const std::string w = std::to_string(window);
+    GameWindow g(x, "game_pause.log");
+    ASSERT_NE(g.window, 0u);
+    const std::string w = std::to_string(g.window);
     SleepMs(500);
     ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
     SleepMs(300);
@@ -437,7 +432,7 @@ TEST(DesktopPause, TheGameItselfHoldsPlayForPauseAndForAnUnmappedWindow) {
     bool inPlay = false;
     for (int look = 0; look < 50 && !inPlay; ++look) {
         SleepMs(100);
-        const auto shot = x.Shot(window);
+        const auto shot = x.Shot(g.window);
         inPlay = shot && shot->width == 960 && shot->At(225, 11) == 0x5555FF;
     }
     ASSERT_TRUE(inPlay) << "the cockpit did not come";
@@ -451,21 +446,21 @@ TEST(DesktopPause, TheGameItselfHoldsPlayForPauseAndForAnUnmappedWindow) {
             SleepMs(500);
             ASSERT_EQ(x.Run("xdotool windowmap --sync " + w + " windowfocus --sync " + w), 0);
         }
-        EXPECT_EQ(x.FindWindow(kPausedTitle, 3), window);
+        EXPECT_EQ(x.FindWindow(kPausedTitle, 3), g.window);
         SleepMs(300);
-        const auto first = x.Shot(window);
+        const auto first = x.Shot(g.window);
         SleepMs(3000);
-        const auto second = x.Shot(window);
+        const auto second = x.Shot(g.window);
         ASSERT_TRUE(first && second);
         EXPECT_TRUE(first->pixels == second->pixels) << "the paused picture changed";
         EXPECT_LE(Measure(*first).brightest, 0x80) << "the paused picture is not dimmed";
         ASSERT_EQ(x.Run("xdotool key x"), 0);
-        EXPECT_EQ(x.FindWindow("Kovra", 3), window) << "a key did not end the pause";
+        EXPECT_EQ(x.FindWindow("Kovra", 3), g.window) << "a key did not end the pause";
         SleepMs(300);
-        const auto after = x.Shot(window);
+        const auto after = x.Shot(g.window);
         ASSERT_TRUE(after);
         EXPECT_GE(Measure(*after).brightest, 0xF0) << "the picture stays dimmed";
     }
-    x.RequestClose(window);
-    EXPECT_EQ(game.Wait(5.0), 0);
+    x.RequestClose(g.window);
+    EXPECT_EQ(g.game.Wait(5.0), 0);
 }

@@ -178,19 +178,6 @@ GameScreens DrawGameScreens() {
     return s;
 }
 
-// The desktop game started on `x`'s display, its output going to a temporary file of this name,
-// and its window once shown (0 when it is not there within 10 s).
-struct GameWindow {
-    GameWindow(const XSession& x, const std::string& logName)
-        : log(TempPath(logName)),
-          game(Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules},
-                     log)),
-          window(x.FindWindow("Kovra", 10)) {}
-    const std::string log;
-    Child game;
-    const unsigned long window;
-};
-
 }  // namespace
 
 TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {

@@ -48,8 +48,7 @@ Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     // The game keeps replays and screenshots in the user's folders: a test's go to a folder of
     // the test program's own unless the test names one.
     const std::string keep = TempPath("user_folders");
-    Child c;
-    c.pid = fork();
+    Child c(fork());
     if (c.pid == 0) {
         const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {

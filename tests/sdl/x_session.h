@@ -13,6 +13,11 @@
 
 // A child process started with extra environment variables, its output going to `outputFile`.
 struct Child {
+    Child() = default;
+    explicit Child(pid_t id) : pid(id) {}
+    // Moved, never copied: one object ends the child.
+    Child(Child&& other) noexcept : pid(other.pid) { other.pid = -1; }
+    Child& operator=(Child&&) = delete;
     pid_t pid = -1;
     // Waits up to `seconds` for the child's end: its exit status, or 128 + signal, or -1 on
     // time-out (after which the child is killed).
@@ -70,6 +75,19 @@ inline const std::string kKovra = std::string(KOVRA_BINARY_DIR) + "/kovra";
 inline const std::string kLeakRules =
     std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + KOVRA_SOURCE_DIR +
     "/tests/sdl/system_library_leaks.supp";
+
+// The desktop game started on `x`'s display, its output going to a temporary file of this name,
+// and its window once shown (0 when it is not there within 10 s).
+struct GameWindow {
+    GameWindow(const XSession& x, const std::string& logName)
+        : log(TempPath(logName)),
+          game(Spawn({kKovra}, {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", kLeakRules},
+                     log)),
+          window(x.FindWindow("Kovra", 10)) {}
+    const std::string log;
+    Child game;
+    const unsigned long window;
+};
 
 // Skips a window test where there is no Xvfb; fails it where Xvfb is there but did not start.
 #define REQUIRE_X_SESSION(x)                                                 \
