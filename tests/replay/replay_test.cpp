@@ -275,6 +275,24 @@ TEST(ReplayRecorder, RecordingChangesNothingOfTheRun) {
     EXPECT_TRUE(plain.outcome == recorded);
 }
 
+// The keyboard flush throws a waiting keystroke away unread: it is no part of the run, and the
+// replay leaves it out.
+TEST(ReplayRecorder, AKeystrokeTheFlushThrowsAwayIsNotKept) {
+    HeadlessBackend screen;
+    RecordingBackend recorder(screen, "9.9.9", "");
+    screen.TypeKey('a');
+    screen.TypeExtended(72);
+    screen.TypeKey('b');
+    recorder.DiscardKeystroke();
+    recorder.DiscardKeystroke();
+    EXPECT_EQ(recorder.ReadKeyByte(), 'b');
+    EXPECT_FALSE(recorder.KeyAvailable());
+    const std::string text = recorder.Text();
+    EXPECT_EQ(text.find("\na\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Up"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nb\n"), std::string::npos) << text;
+}
+
 TEST(ReplayPlayer, ReproducesTheRecordedGameFrameByFrame) {
     Outcome recorded;
     const std::string text = Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL, &recorded);
