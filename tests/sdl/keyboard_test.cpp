@@ -7,6 +7,7 @@
 #include "platform/pc/pc_keyboard.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_window_comforts.h"
 #include "platform/services.h"
 #include "sdl/sdl_events.h"
 
@@ -256,6 +257,27 @@ TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {
     Feed(k, Press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, "p"));
     EXPECT_TRUE(Drain(k).empty());
     EXPECT_FALSE(k.TakeFullscreenToggle());
+}
+
+// A paused game waits for a key: the modifier and lock keys alone are not one, every other key is.
+TEST(SdlKeyboardMapping, ModifierAndLockKeysAloneAreNotAKeyThatEndsAPause) {
+    const struct {
+        SDL_Keycode sym;
+        bool modifier;
+    } cases[] = {
+        {SDLK_LSHIFT, true},  {SDLK_RSHIFT, true},      {SDLK_LCTRL, true},
+        {SDLK_RCTRL, true},   {SDLK_LALT, true},        {SDLK_RALT, true},
+        {SDLK_LGUI, true},    {SDLK_RGUI, true},        {SDLK_MODE, true},
+        {SDLK_CAPSLOCK, true}, {SDLK_NUMLOCKCLEAR, true}, {SDLK_SCROLLLOCK, true},
+        {SDLK_a, false},      {SDLK_SPACE, false},      {SDLK_RETURN, false},
+        {SDLK_LEFT, false},   {SDLK_F1, false},         {SDLK_ESCAPE, false},
+        {SDLK_KP_PLUS, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        EXPECT_EQ(IsModifierKey(key), c.modifier) << SDL_GetKeyName(c.sym);
+    }
 }
 
 TEST(SdlKeyboardRepeat, ARepeatWaitsUntilTheSameKeystrokeIsRead) {
