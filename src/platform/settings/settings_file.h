@@ -1,0 +1,43 @@
+// The settings file on disk: where it is, reading it at the start, and writing it when a setting
+// changes in the program: whole, under a temporary name in its own folder and then renamed into
+// place, through a symbolic link to the file the link names (the link stays a link).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/settings/settings.h"
+
+// $XDG_CONFIG_HOME/kovra/settings.ini, else ~/.config/kovra/settings.ini; on Windows
+// %APPDATA%\Kovra\settings.ini. Empty, with the reason, when the environment names no home.
+std::string SettingsPath(std::string& why);
+
+class SettingsStore {
+  public:
+    // The store of the file at `path`; an empty path keeps the settings for this run only.
+    explicit SettingsStore(std::string path) : path_(std::move(path)) {}
+
+    // Reads the file. A missing file is the defaults and says nothing; a file that cannot be
+    // read is one message; a bad line is one message each (SettingsDocument::Parse). The
+    // messages are for standard error, without the program's name.
+    void Load(std::vector<std::string>& messages);
+    // The settings as read, or as last saved.
+    const Settings& Current() const { return current_; }
+    const std::string& Path() const { return path_; }
+
+    // A setting changed in the program: the file is written with `s` (nothing when it is what
+    // the file holds already). False, with the reason, when it could not be written; the file is
+    // then as it was.
+    bool Save(const Settings& s, std::string& why);
+
+  private:
+    std::string path_;
+    SettingsDocument document_;
+    Settings current_;
+};
+
+// Writes `text` as the whole of the file at `path`: under a new temporary name beside the file,
+// then renamed over it; when `path` is a symbolic link, the file it leads to is the one replaced.
+// The folder is made when missing. False, with the reason, when it could not be; nothing is left
+// behind then and the file is as it was.
+bool ReplaceFileWhole(const std::string& path, const std::string& text, std::string& why);

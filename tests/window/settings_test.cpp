@@ -1,0 +1,393 @@
+// The settings file: what it reads, what a bad line says and keeps, how it is written back with
+// the player's comments, and where it goes on disk (a link followed, a folder that cannot be
+// written said once and survived).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/settings/settings_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Settings ParseOnly(const std::string& text, std::vector<std::string>& messages) {
+    return SettingsDocument::Parse(text, "settings.ini", messages).Read();
+}
+
+TEST(SettingsFile, ReadsEverySettingAndTheKeyMap) {
+    const std::string text =
+        "[sound]\nvolume = 35\nmute = yes\n"
+        "[Picture]\n  mode=Scanlines   # the old monitor's look\n"
+        "[window]\nfullscreen = on\nsize = 1280 x 960\nposition = -20,40\nmaximised = true\n"
+        "[keys]\nI = Insert\no = del\nP = Pause\nJ = KeypadEnter\nK = \\\n";
+    std::vector<std::string> messages;
+    const Settings s = ParseOnly(text, messages);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(s.volume, 35);
+    EXPECT_TRUE(s.mute);
+    EXPECT_EQ(s.picture, PictureMode::kScanlines);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.size, (WindowPlaceSize{1280, 960}));
+    EXPECT_EQ(s.position, (WindowPlacePosition{-20, 40}));
+    EXPECT_TRUE(s.maximised);
+    const std::vector<KeyMapping> keys = {{PcKey::kI, PcKey::kInsert},
+                                          {PcKey::kO, PcKey::kDelete},
+                                          {PcKey::kP, PcKey::kPause},
+                                          {PcKey::kJ, PcKey::kKeypadEnter},
+                                          {PcKey::kK, PcKey::kBackslash}};
+    EXPECT_EQ(s.keys, keys);
+    EXPECT_EQ(MappedKey(s.keys, PcKey::kO), PcKey::kDelete);
+    EXPECT_EQ(MappedKey(s.keys, PcKey::kInsert), PcKey::kInsert);
+}
+
+TEST(SettingsFile, EveryKeyHasTheNameItIsReadBy) {
+    int named = 0;
+    for (int k = 0; k <= static_cast<int>(PcKey::kPause); ++k) {
+        const auto key = static_cast<PcKey>(k);
+        const std::string_view name = PcKeyName(key);
+        if (name.empty()) continue;
+        ++named;
+        EXPECT_EQ(PcKeyByName(name), key) << name;
+    }
+    EXPECT_EQ(named, static_cast<int>(PcKey::kPause) - 1);  // all but kNone and kModifier
+    // The names the key tables print, in the places they print them.
+    EXPECT_EQ(PcKeyName(PcKey::kInsert), "Ins");
+    EXPECT_EQ(PcKeyName(PcKey::kPageDown), "PgDn");
+    EXPECT_EQ(PcKeyName(PcKey::kF12), "F12");
+    EXPECT_EQ(PcKeyName(PcKey::kKeypad7), "Keypad7");
+    EXPECT_EQ(PcKeyName(PcKey::kKeypadDivide), "KeypadDivide");
+}
+
+// A file with comments of all kinds, a setting with a trailing comment, a line of the key map and
+// sections in the player's order.
+const std::string kCommented =
+    "# my settings\n"
+    "\n"
+    "[window]\n"
+    "; the laptop's screen\n"
+    "size = 1024x768   # as the beamer likes it\n"
+    "\n"
+    "[sound]\n"
+    "volume=80\n"
+    "# quiet at night\n"
+    "\n"
+    "[keys]\n"
+    "I = Ins  # no Insert key here\n";
+
+TEST(SettingsFile, WritesBackOnlyWhatChangedAndKeepsTheComments) {
+    std::vector<std::string> messages;
+    const SettingsDocument doc = SettingsDocument::Parse(kCommented, "settings.ini", messages);
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(doc.Text(doc.Read()), kCommented);
+
+    Settings s = doc.Read();
+    s.volume = 25;                       // its line's value replaced, the spacing kept
+    s.size = WindowPlaceSize{800, 600};  // ... and the trailing comment
+    s.fullscreen = true;                 // added under the section's last line
+    s.mute = true;
+    s.picture = PictureMode::kSharp;  // no such section: added at the end
+    const std::string expected =
+        "# my settings\n"
+        "\n"
+        "[window]\n"
+        "; the laptop's screen\n"
+        "size = 800x600   # as the beamer likes it\n"
+        "fullscreen = yes\n"
+        "\n"
+        "[sound]\n"
+        "volume=25\n"
+        "# quiet at night\n"
+        "mute = yes\n"
+        "\n"
+        "[keys]\n"
+        "I = Ins  # no Insert key here\n"
+        "\n"
+        "[picture]\n"
+        "mode = sharp\n";
+    const std::string written = doc.Text(s);
+    EXPECT_EQ(written, expected);
+    std::vector<std::string> again;
+    EXPECT_EQ(SettingsDocument::Parse(written, "settings.ini", again).Read(), s);
+    EXPECT_TRUE(again.empty());
+}
+
+TEST(SettingsFile, KeepsTheWindowsLineEnds) {
+    const std::string text = "[sound]\r\nvolume = 10\r\n";
+    std::vector<std::string> messages;
+    const SettingsDocument doc = SettingsDocument::Parse(text, "settings.ini", messages);
+    Settings s = doc.Read();
+    EXPECT_EQ(s.volume, 10);
+    s.mute = true;
+    EXPECT_EQ(doc.Text(s), "[sound]\r\nvolume = 10\r\nmute = yes\r\n");
+}
+
+TEST(SettingsFile, ANewFileHoldsEverySettingUnderAComment) {
+    Settings s;
+    s.volume = 60;
+    s.picture = PictureMode::kScanlines;
+    const std::string text = SettingsDocument().Text(s);
+    EXPECT_EQ(text.rfind("# ", 0), 0u);
+    for (const char* line : {"[sound]\n", "volume = 60\n", "mute = no\n", "[picture]\n",
+                             "mode = scanlines\n", "[window]\n", "fullscreen = no\n", "[keys]\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("size"), std::string::npos);  // unset: the size that fits the desktop
+    std::vector<std::string> messages;
+    EXPECT_EQ(SettingsDocument::Parse(text, "settings.ini", messages).Read(), s);
+    EXPECT_TRUE(messages.empty());
+}
+
+struct BadLine {
+    const char* name;
+    const char* text;
+    const char* message;    // without "settings.ini:"
+    const char* kept = "";  // the good lines of `text`, which are read as if alone
+};
+
+class SettingsBadLine : public ::testing::TestWithParam<BadLine> {};
+
+// Each bad line says its line and what is wrong, and the setting keeps its default; the good
+// lines around it are read. Line 1 and 2 set a setting of their own, so each bad line is on
+// line 3 or later.
+TEST_P(SettingsBadLine, SaysWhatIsWrongAndKeepsTheDefault) {
+    const BadLine& c = GetParam();
+    const std::string head = "[window]\nmaximised = yes\n";
+    std::vector<std::string> messages;
+    const Settings s = ParseOnly(head + c.text, messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string("settings.ini:") + c.message);
+    std::vector<std::string> none;
+    const Settings expected = ParseOnly(head + c.kept, none);
+    ASSERT_TRUE(none.empty());
+    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(s.maximised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsBadLine,
+    ::testing::Values(
+        BadLine{"volume too loud", "[sound]\nvolume = 101\n",
+                "4: volume is a whole number from 0 to 100, not '101' (it stays 100)"},
+        BadLine{"volume a word", "[Sound]\nVolume = loud\n",
+                "4: volume is a whole number from 0 to 100, not 'loud' (it stays 100)"},
+        BadLine{"volume empty", "[sound]\nvolume =\n",
+                "4: volume is a whole number from 0 to 100, not '' (it stays 100)"},
+        BadLine{"volume twice", "[sound]\nvolume = 7\nvolume = 8\n",
+                "5: volume is set already on line 4 (this line is left out)",
+                "[sound]\nvolume = 7\n"},
+        BadLine{"mute", "[sound]\nmute = perhaps\n",
+                "4: mute is yes or no, not 'perhaps' (it stays no)"},
+        BadLine{"picture mode", "[picture]\nmode = blurry\n",
+                "4: mode is smooth, sharp or scanlines, not 'blurry' (it stays smooth)"},
+        BadLine{"window size", "[window]\nsize = 800\n",
+                "4: size is WIDTHxHEIGHT in pixels, such as 1152x864, not '800' (it stays unset)"},
+        BadLine{
+            "window size zero", "[window]\nsize = 0x600\n",
+            "4: size is WIDTHxHEIGHT in pixels, such as 1152x864, not '0x600' (it stays unset)"},
+        BadLine{"window position", "[window]\nposition = left\n",
+                "4: position is X,Y in pixels, such as 100,80, not 'left' (it stays unset)"},
+        BadLine{"fullscreen", "fullscreen = 2\n",
+                "3: fullscreen is yes or no, not '2' (it stays no)"},
+        BadLine{"maximised twice", "maximised = no\n",
+                "3: maximised is set already on line 2 (this line is left out)"},
+        BadLine{"unknown setting", "[sound]\nbass = 3\nvolume = 20\n",
+                "4: [sound] has no setting 'bass'; its settings are volume, mute",
+                "[sound]\nvolume = 20\n"},
+        BadLine{"not key value", "loud please\n", "3: not a 'key = value' line"},
+        BadLine{"unknown section", "[colours]\nred = 3\nblue = 4\n[sound]\nmute = yes\n",
+                "3: there is no section [colours]; the sections are [sound], [picture], [window] "
+                "and [keys] (the lines under it are left out)",
+                "[sound]\nmute = yes\n"},
+        BadLine{"broken section", "[window\nfullscreen = yes\n",
+                "3: a section's name stands alone between [ and ], as [sound]"},
+        BadLine{"unknown key", "[keys]\nCapsLock = Ins\n",
+                "4: no key is named 'CapsLock' (it keeps its own meaning)"},
+        BadLine{"unknown pc key", "[keys]\nI = Space\n",
+                "4: no key is named 'Space' (I keeps its own meaning)"},
+        BadLine{"key mapped twice", "[keys]\nI = Ins\ni = Del\n",
+                "5: I is mapped already (this line is left out)", "[keys]\nI = Ins\n"}),
+    LettersAndDigitsOfName<BadLine>);
+
+TEST(SettingsFile, ASettingBeforeAnySectionIsABadLine) {
+    std::vector<std::string> messages;
+    const Settings s = ParseOnly("volume = 20\n[sound]\nmute = yes\n", messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "settings.ini:1: 'volume' stands before any section; settings go under [sound], "
+              "[picture], [window] and [keys]");
+    EXPECT_EQ(s.volume, 100);
+    EXPECT_TRUE(s.mute);
+}
+
+TEST(SettingsFile, ABadValueIsReplacedOnlyWhenThePlayerChangesThatSetting) {
+    const std::string text = "[sound]\nvolume = loud # my choice\nmute = maybe\n";
+    std::vector<std::string> messages;
+    const SettingsDocument doc = SettingsDocument::Parse(text, "settings.ini", messages);
+    EXPECT_EQ(messages.size(), 2u);
+    Settings s = doc.Read();
+    s.volume = 50;
+    EXPECT_EQ(doc.Text(s), "[sound]\nvolume = 50 # my choice\nmute = maybe\n");
+}
+
+// A scratch folder of its own for each test, removed afterwards.
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("kovra-settings-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder_ / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(folder_, ec);
+    }
+    static std::string Contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void Put(const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // The names in a folder, to see that nothing was left behind.
+    static std::vector<std::string> Names(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path folder_;
+};
+
+TEST_F(SettingsStoreTest, AMissingFileIsTheDefaultsAndIsWrittenOnlyWhenASettingChanges) {
+    const fs::path file = folder_ / "kovra" / "settings.ini";
+    SettingsStore store(file.string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(store.Current(), Settings{});
+    std::string why;
+    EXPECT_TRUE(store.Save(Settings{}, why));  // nothing changed: nothing written
+    EXPECT_FALSE(fs::exists(folder_ / "kovra"));
+
+    Settings s;
+    s.mute = true;
+    ASSERT_TRUE(store.Save(s, why)) << why;  // the folder made, the file whole
+    EXPECT_EQ(Names(folder_ / "kovra"), std::vector<std::string>{"settings.ini"});
+    SettingsStore again(file.string());
+    again.Load(messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(again.Current(), s);
+}
+
+TEST_F(SettingsStoreTest, ABadFileIsLeftAsItIsUntilASettingChanges) {
+    const fs::path file = folder_ / "settings.ini";
+    const std::string text = "[sound]\nvolume = eleven\n# mine\n";
+    Put(file, text);
+    SettingsStore store(file.string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(file.string() + ":2: volume is", 0), 0u) << messages[0];
+    std::string why;
+    EXPECT_TRUE(store.Save(store.Current(), why));
+    EXPECT_EQ(Contents(file), text);
+    Settings s = store.Current();
+    s.volume = 30;
+    ASSERT_TRUE(store.Save(s, why)) << why;
+    EXPECT_EQ(Contents(file), "[sound]\nvolume = 30\n# mine\n");
+}
+
+TEST_F(SettingsStoreTest, ALinkIsWrittenThroughToItsFile) {
+    fs::create_directories(folder_ / "dotfiles");
+    const fs::path real = folder_ / "dotfiles" / "kovra.ini";
+    Put(real, "# kept in my dotfiles\n[sound]\nvolume = 90\n");
+    fs::create_directories(folder_ / "kovra");
+    const fs::path link = folder_ / "kovra" / "settings.ini";
+    fs::create_symlink("../dotfiles/kovra.ini", link);
+    ::chmod(real.c_str(), 0600);
+
+    SettingsStore store(link.string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    ASSERT_EQ(store.Current().volume, 90);
+    Settings s = store.Current();
+    s.volume = 45;
+    std::string why;
+    ASSERT_TRUE(store.Save(s, why)) << why;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), "../dotfiles/kovra.ini");
+    EXPECT_EQ(Contents(real), "# kept in my dotfiles\n[sound]\nvolume = 45\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Names(folder_ / "kovra"), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(Names(folder_ / "dotfiles"), std::vector<std::string>{"kovra.ini"});
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenGivesAReasonAndLeavesTheFile) {
+    // A file where the folder should be; a folder without write permission (root writes
+    // anywhere, so it gets one of the kernel's, which nobody can add files to).
+    Put(folder_ / "plain", "x");
+    fs::create_directories(folder_ / "locked");
+    Put(folder_ / "locked" / "settings.ini", "[sound]\nmute = yes\n");
+    fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path unwritable = ::geteuid() == 0 ? fs::path("/proc/self") : folder_ / "locked";
+    for (const fs::path& file :
+         {folder_ / "plain" / "kovra" / "settings.ini", unwritable / "settings.ini"}) {
+        SCOPED_TRACE(file.string());
+        SettingsStore store(file.string());
+        std::vector<std::string> messages;
+        store.Load(messages);
+        EXPECT_TRUE(messages.empty());
+        Settings s = store.Current();
+        s.volume = 5;
+        std::string why;
+        EXPECT_FALSE(store.Save(s, why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_NE(store.Current(), s);  // still what the file holds
+    }
+    EXPECT_EQ(Contents(folder_ / "locked" / "settings.ini"), "[sound]\nmute = yes\n");
+    EXPECT_EQ(Names(folder_ / "locked"), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsOneMessageAndTheDefaults) {
+    fs::create_directories(folder_ / "settings.ini");  // a folder in the file's place
+    SettingsStore store((folder_ / "settings.ini").string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the settings cannot be read"), std::string::npos) << messages[0];
+    EXPECT_EQ(store.Current(), Settings{});
+}
+
+TEST(SettingsPath, FollowsTheConfigurationFolderOfTheEnvironment) {
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "", savedHome = oldHome ? oldHome : "";
+    std::string why;
+    ::setenv("HOME", "/home/pilot", 1);
+    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(SettingsPath(why), "/cfg/kovra/settings.ini");
+    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not a folder: ignored
+    EXPECT_EQ(SettingsPath(why), "/home/pilot/.config/kovra/settings.ini");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(SettingsPath(why), "");
+    EXPECT_FALSE(why.empty());
+    oldConfig ? ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
