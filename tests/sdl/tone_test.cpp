@@ -106,6 +106,76 @@ TEST(ToneRenderer, ChangesLateForTheirSampleTakeEffectAtOnceAndInOrder) {
     EXPECT_NEAR(FrequencyOf(s, Burst{1400, 1999}), 880, 20);
 }
 
+// A sample at a lower volume is its full-loudness value times the volume, rounded to nearest with
+// halves to even.
+TEST(ToneRenderer, AVolumeScalesASampleRoundingHalvesToEven) {
+    struct Case {
+        int16_t sample;
+        int volume;
+        int16_t scaled;
+    };
+    for (const Case c : {Case{6000, 100, 6000}, Case{6000, 37, 2220}, Case{1, 50, 0}, Case{3, 50, 2},
+                         Case{5, 50, 2}, Case{-3, 50, -2}, Case{-1, 50, 0}, Case{-6000, 1, -60},
+                         Case{149, 1, 1}, Case{150, 1, 2}, Case{250, 1, 2}, Case{-250, 1, -2},
+                         Case{6000, 0, 0}}) {
+        EXPECT_EQ(ToneRenderer::Scaled(c.sample, c.volume), c.scaled)
+            << c.sample << " at " << c.volume;
+    }
+}
+
+// The same tones rendered at each volume: every sample is the full-loudness one scaled, so that
+// the tone's pitch and length stay as they are; muted, nothing sounds; a change of volume takes
+// effect at the next sample rendered.
+TEST(ToneRenderer, AVolumeScalesEverySampleAndMuteSilencesThem) {
+    auto render = [](int volume, bool muted, int changeAt = -1, int after = 100) {
+        ToneRenderer r(kRate);
+        r.SetVolume(volume, muted);
+        r.Schedule(300, 440);
+        r.Schedule(300 + 1920, 0);
+        r.Schedule(3000, 1000);
+        r.Schedule(3000 + 480, 0);
+        std::vector<int16_t> s(4000);
+        if (changeAt < 0) {
+            r.Render(s.data(), static_cast<int>(s.size()));
+        } else {
+            r.Render(s.data(), changeAt);
+            r.SetVolume(after, false);
+            r.Render(s.data() + changeAt, static_cast<int>(s.size()) - changeAt);
+        }
+        return s;
+    };
+    const std::vector<int16_t> full = render(100, false);
+    int peak = 0;
+    for (const int16_t v : full) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_EQ(peak, 6000);  // today's loudness, far from full scale: nothing clips
+    for (const int volume : {1, 10, 33, 50, 90, 99}) {
+        SCOPED_TRACE(volume);
+        const std::vector<int16_t> s = render(volume, false);
+        for (size_t i = 0; i < s.size(); ++i) {
+            ASSERT_EQ(s[i], ToneRenderer::Scaled(full[i], volume)) << "sample " << i;
+        }
+        const auto bursts = Bursts(s);
+        ASSERT_EQ(bursts.size(), 2u);
+        EXPECT_EQ(bursts[0].first, 300u);
+        EXPECT_EQ(bursts[1].first, 3000u);
+        EXPECT_NEAR(FrequencyOf(s, bursts[0]), 440, 440 * 0.01);
+        EXPECT_NEAR(FrequencyOf(s, bursts[1]), 1000, 1000 * 0.01);
+    }
+    for (const std::vector<int16_t>& s : {render(0, false), render(100, true), render(40, true)}) {
+        EXPECT_TRUE(Bursts(s).empty());
+    }
+    // Muted in the middle of the first tone, back to 30 per cent before the second.
+    const std::vector<int16_t> changed = render(100, true, 1000, 100);
+    const std::vector<int16_t> muted = render(0, true);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        ASSERT_EQ(changed[i], i < 1000 ? 0 : full[i]) << "sample " << i;
+    }
+    const std::vector<int16_t> quieter = render(100, false, 1000, 30);
+    for (size_t i = 0; i < quieter.size(); ++i) {
+        ASSERT_EQ(quieter[i], i < 1000 ? full[i] : ToneRenderer::Scaled(full[i], 30)) << i;
+    }
+}
+
 // The clock keeps tone lengths whatever the moments of the output's requests: simulated requests
 // every 10 ms with jitter, or at a pace 5% slow or 1% fast, and a 40 ms tone started at many
 // phases against them.
@@ -185,6 +255,25 @@ class ScopedEnv {
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// The least and the most time between a tone's two calls, which a busy machine may stretch beyond
+// the 40 ms asked.
+struct CallSpacing {
+    double leastMs = 0, mostMs = 0;
+};
+
+// A 40 ms tone of `hz`, then 100 ms of silence.
+CallSpacing PlayTone(SdlSpeaker& speaker, int hz) {
+    const double before = SteadySeconds();
+    speaker.ToneOn(hz);
+    const double on = SteadySeconds();
+    SleepMs(40);
+    const double off = SteadySeconds();
+    speaker.ToneOff();
+    const double after = SteadySeconds();
+    SleepMs(100);
+    return CallSpacing{(off - on) * 1000, (after - before) * 1000};
+}
 }  // namespace
 
 TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
@@ -194,24 +283,14 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
 
     int64_t handedBeforeFirst = 0;
-    double spacingMs[2][2] = {};  // the least and the most time between each tone's two calls
+    CallSpacing spacing[2];
     {
         SdlSpeaker speaker;
         ASSERT_TRUE(speaker.Open()) << speaker.Failure();
         SleepMs(100);
         handedBeforeFirst = speaker.SamplesRendered();
         for (int i = 0; i < 2; ++i) {
-            // The calls' own spacing, which a busy machine may stretch beyond the 40 ms asked.
-            const double before = SteadySeconds();
-            speaker.ToneOn(i == 0 ? 440 : 880);
-            const double on = SteadySeconds();
-            SleepMs(40);
-            const double off = SteadySeconds();
-            speaker.ToneOff();
-            const double after = SteadySeconds();
-            spacingMs[i][0] = (off - on) * 1000;
-            spacingMs[i][1] = (after - before) * 1000;
-            SleepMs(100);
+            spacing[i] = PlayTone(speaker, i == 0 ? 440 : 880);
         }
         speaker.ToneOn(12);  // below 19 Hz: ignored
         SleepMs(100);
@@ -228,9 +307,9 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(expected[i]);
         // As long as its calls were apart, within 2 ms.
-        EXPECT_GE(bursts[i].Ms(), spacingMs[i][0] - 2.0);
-        EXPECT_LE(bursts[i].Ms(), spacingMs[i][1] + 2.0);
-        EXPECT_GE(spacingMs[i][0], 40.0);
+        EXPECT_GE(bursts[i].Ms(), spacing[i].leastMs - 2.0);
+        EXPECT_LE(bursts[i].Ms(), spacing[i].mostMs + 2.0);
+        EXPECT_GE(spacing[i].leastMs, 40.0);
         EXPECT_NEAR(FrequencyOf(s, bursts[i]), expected[i], expected[i] * 0.01);
     }
     // The disk driver writes each buffer as it gets it: the first tone starts within 20 ms of the
@@ -239,6 +318,51 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
         static_cast<double>(static_cast<int64_t>(bursts[0].first) - handedBeforeFirst) / kRate;
     EXPECT_GE(startsAfterCall, 0.0);
     EXPECT_LE(startsAfterCall, 0.020);
+}
+
+// Through the real audio path: a tone at half volume is the full one's samples halved, a muted
+// tone is silence, and both keep their pitch and length.
+TEST(SdlSpeaker, TheVolumeScalesAndMuteSilencesTheRecordedTones) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("kovra_volume_" + std::to_string(::getpid()) + ".raw");
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+    struct Tone {
+        int volume;
+        bool muted;
+    };
+    const Tone tones[] = {{100, false}, {50, false}, {80, true}, {100, false}};
+    CallSpacing spacing[std::size(tones)];
+    {
+        SdlSpeaker speaker;
+        ASSERT_TRUE(speaker.Open()) << speaker.Failure();
+        SleepMs(100);
+        for (size_t i = 0; i < std::size(tones); ++i) {
+            speaker.SetVolume(tones[i].volume, tones[i].muted);
+            SleepMs(30);  // the next buffers take it
+            spacing[i] = PlayTone(speaker, 660);
+        }
+    }
+    const std::optional<std::vector<int16_t>> samples = ReadSamplesAndRemove(file.string());
+    ASSERT_TRUE(samples.has_value());
+    const std::vector<int16_t>& s = *samples;
+    const auto bursts = Bursts(s);
+    ASSERT_EQ(bursts.size(), 3u);  // the muted one is silence
+    const size_t played[] = {0, 1, 3};
+    for (size_t b = 0; b < bursts.size(); ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_GE(bursts[b].Ms(), spacing[played[b]].leastMs - 2.0);
+        EXPECT_LE(bursts[b].Ms(), spacing[played[b]].mostMs + 2.0);
+        EXPECT_NEAR(FrequencyOf(s, bursts[b]), 660, 660 * 0.01);
+    }
+    // Every tone starts from silence on a rising edge: the half-volume tone is the full one
+    // halved, sample by sample, as far as both sound (the shorter one's fading edge left out).
+    const size_t n = std::min({bursts[0].last - bursts[0].first, bursts[1].last - bursts[1].first,
+                               bursts[2].last - bursts[2].first}) - 30;
+    for (size_t i = 0; i <= n; ++i) {
+        ASSERT_EQ(s[bursts[1].first + i], ToneRenderer::Scaled(s[bursts[0].first + i], 50)) << i;
+        ASSERT_EQ(s[bursts[2].first + i], s[bursts[0].first + i]) << i;
+    }
 }
 
 TEST(SdlSpeaker, WithoutAnAudioDeviceOneLineOnStderrAndSilence) {

@@ -91,6 +91,11 @@ void SdlSpeaker::ToneOff() {
     Post(0);
 }
 
+void SdlSpeaker::SetVolume(int volume, bool muted) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stream_.SetVolume(volume, muted);
+}
+
 void SdlSpeaker::Callback(void* self, uint8_t* stream, int len) {
     auto* speaker = static_cast<SdlSpeaker*>(self);
     const double now = SteadySeconds();

@@ -27,6 +27,9 @@ class SdlSpeaker {
 
     void ToneOn(int hz);  // below 19 Hz is ignored
     void ToneOff();
+    // The loudness from the next buffer on: `volume` per cent of the tones' full loudness, or
+    // nothing when muted (ToneRenderer::SetVolume).
+    void SetVolume(int volume, bool muted);
 
     // Samples handed to the device so far.
     int64_t SamplesRendered();

@@ -35,9 +35,20 @@ void ToneRenderer::Render(int16_t* out, int frames) {
         if (std::fabs(filtered_) < 0.5) {
             filtered_ = 0.0;  // silence is exactly zero
         }
-        out[i] = static_cast<int16_t>(std::lrint(filtered_));
+        const auto full = static_cast<int16_t>(std::lrint(filtered_));
+        out[i] = volume_ == 100 ? full : Scaled(full, volume_);
         ++position_;
     }
+}
+
+void ToneRenderer::SetVolume(int volume, bool muted) {
+    volume_ = muted ? 0 : std::clamp(volume, 0, 100);
+}
+
+int16_t ToneRenderer::Scaled(int16_t sample, int volume) {
+    // The quotient of two whole numbers whose exact value is a half is a double exactly, so that
+    // nearbyint (in the default rounding mode) takes halves to even.
+    return static_cast<int16_t>(std::nearbyint(sample * std::clamp(volume, 0, 100) / 100.0));
 }
 
 void AudioClock::OnRequest(double now, int64_t position, bool silent) {

@@ -18,6 +18,12 @@ class ToneRenderer {
     void Schedule(int64_t at, int hz);
     // Renders the next `frames` samples, mono.
     void Render(int16_t* out, int frames);
+    // The loudness of the samples rendered from now on: `volume` per cent (0..100, 100 the
+    // loudness above) of each sample, rounded to nearest with halves to even; nothing when muted.
+    // A tone's pitch and length do not change with it.
+    void SetVolume(int volume, bool muted);
+    // A sample at full loudness at `volume` per cent.
+    static int16_t Scaled(int16_t sample, int volume);
     int64_t Position() const { return position_; }
     bool Sounding() const { return hz_ != 0; }
 
@@ -33,6 +39,7 @@ class ToneRenderer {
     int hz_ = 0;
     double phase_ = 0.0;  // in periods, 0..1
     double filtered_ = 0.0;
+    int volume_ = 100;  // per cent; 0 when muted
 };
 
 // Maps moments (seconds on a steady clock) to sample positions of an output that asks for
@@ -68,6 +75,7 @@ class SpeakerStream {
     // The output asks at moment `now` for the next `frames` samples.
     void Fill(int16_t* out, int frames, double now);
     int64_t Position() const { return renderer_.Position(); }
+    void SetVolume(int volume, bool muted) { renderer_.SetVolume(volume, muted); }
 
   private:
     struct Request {
