@@ -1,7 +1,11 @@
 #include "recording.h"
 
 #include <signal.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "game_score.h"
+#include "platform/files/safe_file.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
@@ -55,7 +60,7 @@ struct DesktopRecording::Impl {
                          folder, std::strerror(e));
             return;
         }
-        KeepNewestReplays(folder, kReplaysKept);
+        KeepReplays(folder, path, stderr);
     }
 };
 
@@ -73,13 +78,35 @@ void WriteAtExit() {
 #ifndef _WIN32
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Standard error, from a signal handler: write(2) only.
+void Say(const char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0) {
+        const ssize_t w = ::write(STDERR_FILENO, text, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
 void OnStopSignal(int sig) {
+    const int savedErrno = errno;
     DesktopRecording::Impl* s = active;
     if (s != nullptr && s->written == 0 && s->folder[0] != '\0' && s->recorder.ScreenOpened()) {
         s->written = 1;
-        WriteNewReplay(s->folder, s->nameNow, {}, &s->recorder.Kept(), kStoppedEnd, s->path,
-                       sizeof s->path);
+        const int e = WriteNewReplay(s->folder, s->nameNow, {}, &s->recorder.Kept(), kStoppedEnd,
+                                     s->path, sizeof s->path);
+        if (e != 0) {
+            char spare[32];
+            Say("kovra: the replay of this game could not be written into '");
+            Say(s->folder);
+            Say("': ");
+            Say(SignalSafeErrorText(e, spare));
+            Say("\n");
+        }
     }
+    errno = savedErrno;
     // Then the signal does what it would have done.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;

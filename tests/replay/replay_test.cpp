@@ -22,11 +22,11 @@
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
-#include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_player.h"
 #include "platform/replay/replay_recorder.h"
 #include "platform/replay/replay_script.h"
+#include "replay/replay_folder.h"
 #include "shell/shell.h"
 #include "support/test_support.h"
 #include "world/game_state.h"
@@ -463,119 +463,6 @@ TEST(ReplayScriptTokens, AreNotTypedAndAreTakenInTheirOwnOrder) {
     for (const char* bad : {"@3:clock:01:02:03.04", "clock:01:02:03.04*2"}) {
         EXPECT_FALSE(ParseKeyScript(bad, tokens, error)) << bad;
     }
-}
-
-namespace {
-
-// A fresh folder for one test.
-struct Folder {
-    std::string path;
-    Folder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = (std::filesystem::temp_directory_path() /
-                ("kovra_replay_" + std::string(info->name()) + "_" + std::to_string(getpid())))
-                   .string();
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> n;
-        for (const auto& e : std::filesystem::directory_iterator(path))
-            n.push_back(e.path().filename().string());
-        std::sort(n.begin(), n.end());
-        return n;
-    }
-};
-
-}  // namespace
-
-TEST(ReplayFiles, ANewReplayNeverReplacesAFileAndAppearsOnlyWhole) {
-    Folder f;
-    char written[512];
-    GrowingText kept;
-    ASSERT_TRUE(kept.Append("x\n"));
-    ASSERT_EQ(WriteNewReplay(f.path.c_str(), "kovra_a", "head\n", &kept, "tail\n", written,
-                             sizeof written),
-              0);
-    EXPECT_EQ(std::string(written), f.path + "/kovra_a.keys");
-    EXPECT_EQ(ReadFile(written), "head\nx\ntail\n");
-    // The same name again, and a stale half-written file from a run that was stopped.
-    std::ofstream(f.path + "/.kovra_a.part") << "half";
-    ASSERT_EQ(WriteNewReplay(f.path.c_str(), "kovra_a", "second\n", nullptr, {}, written,
-                             sizeof written),
-              0);
-    EXPECT_EQ(std::string(written), f.path + "/kovra_a_2.keys");
-    EXPECT_EQ(ReadFile(f.path + "/kovra_a.keys"), "head\nx\ntail\n");
-    EXPECT_EQ(f.Names(), (std::vector<std::string>{"kovra_a.keys", "kovra_a_2.keys"}));
-    // A folder that is not there: the error, and nothing written.
-    EXPECT_EQ(WriteNewReplay((f.path + "/gone").c_str(), "kovra_b", "x", nullptr, {}, written,
-                             sizeof written),
-              ENOENT);
-    std::string why;
-    EXPECT_FALSE(MakeFolder(f.path + "/kovra_a.keys/inside", why));
-    EXPECT_FALSE(why.empty());
-}
-
-TEST(ReplayFiles, OnlyTheNewestHundredReplaysAreKept) {
-    Folder f;
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 23;
-    std::vector<std::string> made;
-    for (int i = 0; i < 105; ++i) {
-        t.tm_min = i / 60;
-        t.tm_sec = i % 60;
-        const std::string name = ReplayName(t, i % 2 == 0 ? std::optional<int>(-300 + 20 * i)
-                                                          : std::nullopt);
-        std::ofstream(f.path + "/" + name + ".keys") << i;
-        made.push_back(name + ".keys");
-    }
-    // A day later sorts after, whatever the hour; files that are not replays stay.
-    t.tm_mday = 25;
-    t.tm_hour = 0;
-    t.tm_min = 0;
-    const std::string newest = ReplayName(t, 40) + ".keys";
-    std::ofstream(f.path + "/" + newest) << "newest";
-    std::ofstream(f.path + "/notes.txt") << "mine";
-    std::ofstream(f.path + "/kovra_2020-01-01_00-00-00_score_0.txt") << "mine too";
-    KeepNewestReplays(f.path, kReplaysKept);
-    std::vector<std::string> expected(made.begin() + 6, made.end());
-    expected.push_back(newest);
-    expected.push_back("kovra_2020-01-01_00-00-00_score_0.txt");
-    expected.push_back("notes.txt");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(f.Names(), expected);
-    EXPECT_EQ(made[0], "kovra_2026-12-24_23-00-00_score_-300.keys");
-    EXPECT_EQ(made[1], "kovra_2026-12-24_23-00-01_unfinished.keys");
-}
-
-TEST(ReplayFiles, TheFolderFollowsTheUsersDataFolder) {
-    struct Case {
-        const char* data;
-        const char* home;
-        const char* folder;  // empty: none
-    } cases[] = {
-        {"/x/data", "/home/p", "/x/data/kovra/replays"},
-        {nullptr, "/home/p", "/home/p/.local/share/kovra/replays"},
-        {"", "/home/p", "/home/p/.local/share/kovra/replays"},
-        {"relative/data", "/home/p", "/home/p/.local/share/kovra/replays"},
-        {nullptr, nullptr, ""},
-    };
-    const char* savedData = std::getenv("XDG_DATA_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::string data = savedData ? savedData : "", home = savedHome ? savedHome : "";
-    for (const Case& c : cases) {
-        c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
-        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        std::string why;
-        EXPECT_EQ(ReplayFolder(why), c.folder);
-        EXPECT_EQ(why.empty(), *c.folder != '\0');
-    }
-    savedData ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
 // The fingerprint sees one pixel changed anywhere, to any other colour, and only the colour index.

@@ -1,64 +1,25 @@
 #include "platform/replay/replay_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
+#include "platform/files/safe_file.h"
+#include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
-
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 namespace {
 
 constexpr std::string_view kPrefix = "kovra_";
 constexpr std::string_view kSuffix = ".keys";
-
-// Appends to a fixed buffer; false when it does not fit (the buffer stays terminated).
-bool Put(char* out, size_t size, size_t& at, std::string_view s) {
-    if (s.size() >= size - at) {
-        return false;
-    }
-    std::memcpy(out + at, s.data(), s.size());
-    at += s.size();
-    out[at] = '\0';
-    return true;
-}
-
-bool PutNumber(char* out, size_t size, size_t& at, unsigned n) {
-    char digits[12];
-    size_t k = sizeof digits;
-    do {
-        digits[--k] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    return Put(out, size, at, std::string_view(digits + k, sizeof digits - k));
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
+constexpr std::string_view kScore = "_score_";
+// A replay's header and its recorded-when note fit in this; more is not read to list it.
+constexpr size_t kHeadRead = 4096;
 
 bool IsReplayName(const std::string& name) {
     // kovra_YYYY-MM-DD_HH-MM-SS_...keys
@@ -77,76 +38,68 @@ bool IsReplayName(const std::string& name) {
     return true;
 }
 
+// The score a replay's name carries: "..._score_N.keys" or "..._score_N_K.keys".
+std::optional<int> ScoreOfName(std::string_view name) {
+    const size_t at = name.find(kScore, kPrefix.size() + 19);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    size_t i = at + kScore.size();
+    const bool negative = i < name.size() && name[i] == '-';
+    if (negative) ++i;
+    int value = 0;
+    const size_t first = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - first < 6) {
+        value = value * 10 + (name[i++] - '0');
+    }
+    if (i == first || (name[i] != '.' && name[i] != '_')) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// The time in the note "# recorded WHERE on YYYY-MM-DD at HH:MM:SS; ..." on the second line.
+bool RecordedTime(std::string_view head, int64_t& when) {
+    const size_t first = head.find('\n');
+    if (first == std::string_view::npos) return false;
+    std::string_view line = head.substr(first + 1);
+    line = line.substr(0, line.find('\n'));
+    if (line.rfind("# recorded ", 0) != 0) return false;
+    for (size_t at = line.find(" on "); at != std::string_view::npos;
+         at = line.find(" on ", at + 1)) {
+        if (ParseStampNumber(line.substr(at + 4), " at ", when)) return true;
+    }
+    return false;
+}
+
+// The head, the text kept by the recorder and the tail, in turn; safe in a signal handler.
+class ReplayPieces final : public FileContent {
+  public:
+    ReplayPieces(std::string_view head, const GrowingText* kept, std::string_view tail)
+        : head_(head), kept_(kept), tail_(tail) {}
+    bool WriteTo(FileSink& sink) const override {
+        return sink.Put(head_.data(), head_.size()) &&
+               (kept_ == nullptr ||
+                kept_->Pieces([&sink](const char* p, size_t n) { return sink.Put(p, n); })) &&
+               sink.Put(tail_.data(), tail_.size());
+    }
+
+  private:
+    std::string_view head_;
+    const GrowingText* kept_;
+    std::string_view tail_;
+};
+
 }  // namespace
 
-const char* FolderFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-#ifdef _WIN32
-    return value != nullptr && *value != '\0' ? value : nullptr;
-#else
-    return value != nullptr && value[0] == '/' ? value : nullptr;
-#endif
-}
-
 std::string ReplayFolder(std::string& why) {
-#ifdef _WIN32
-    if (const char* appData = FolderFromEnvironment("APPDATA")) {
-        return std::string(appData) + "\\Kovra\\replays";
-    }
-    why = "APPDATA is not set";
-#else
-    if (const char* data = FolderFromEnvironment("XDG_DATA_HOME")) {
-        return std::string(data) + "/kovra/replays";
-    }
-    if (const char* home = FolderFromEnvironment("HOME")) {
-        return std::string(home) + "/.local/share/kovra/replays";
-    }
-    why = "neither XDG_DATA_HOME nor HOME names a folder";
-#endif
-    return {};
-}
-
-bool MakeFolder(const std::string& path, std::string& why) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    if (!std::filesystem::is_directory(path, ec)) {
-        why = "not a folder";
-        return false;
-    }
-#ifndef _WIN32
-    if (::access(path.c_str(), W_OK | X_OK) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-#endif
-    return true;
-}
-
-std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-#ifdef _WIN32
-    localtime_s(&t, &now);
-#else
-    localtime_r(&now, &t);
-#endif
-    return t;
-}
-
-std::string StampedName(const std::tm& t) {
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return std::string(kPrefix) + stamp;
+    const std::string data = UserFolderPath(UserFolder::Data, why);
+    return data.empty() ? data : data + FolderSeparator() + "replays";
 }
 
 std::string ReplayName(const std::tm& t, std::optional<int> score) {
     return StampedName(t) +
-           (score ? "_score_" + std::to_string(*score) : std::string("_unfinished"));
+           (score ? std::string(kScore) + std::to_string(*score) : std::string("_unfinished"));
 }
 
 std::string RecordedNote(std::string_view where, const std::tm& t) {
@@ -157,122 +110,94 @@ std::string RecordedNote(std::string_view where, const std::tm& t) {
 
 int WriteNewReplay(const char* folder, const char* name, std::string_view head,
                    const GrowingText* kept, std::string_view tail, char* written, size_t size) {
-    return WriteNewFile(folder, name, ".keys", head, kept, tail, written, size);
+    return WriteNewFile(folder, name, kSuffix.data(), ReplayPieces(head, kept, tail), written,
+                        size);
 }
 
-int WriteNewFile(const char* folder, const char* name, const char* suffix, std::string_view head,
-                 const GrowingText* kept, std::string_view tail, char* written, size_t size) {
-    const std::string_view sep =
-#ifdef _WIN32
-        "\\";
-#else
-        "/";
-#endif
-    auto write = [&](int fd) {
-        bool ok = WriteAll(fd, head.data(), head.size());
-        if (ok && kept != nullptr) {
-            ok = kept->Pieces([&](const char* p, size_t n) { return WriteAll(fd, p, n); });
-        }
-        return ok && WriteAll(fd, tail.data(), tail.size());
-    };
-    auto finalName = [&](unsigned k) {
-        size_t at = 0;
-        written[0] = '\0';
-        return Put(written, size, at, folder) && Put(written, size, at, sep) &&
-               Put(written, size, at, name) &&
-               (k < 2 || (Put(written, size, at, "_") && PutNumber(written, size, at, k))) &&
-               Put(written, size, at, suffix);
-    };
-    constexpr unsigned kTries = 99;
-#ifdef _WIN32
-    for (unsigned k = 1; k <= kTries; ++k) {
-        if (!finalName(k)) {
-            return ENAMETOOLONG;
-        }
-        const int fd = ::_open(written, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        const bool ok = write(fd);
-        const int e = errno;
-        if (::_close(fd) != 0 || !ok) {
-            ::_unlink(written);
-            return ok ? EIO : e;
-        }
-        return 0;
-    }
-    return EEXIST;
-#else
-    // Written whole under a hidden name first, then linked under its own, which fails rather than
-    // replace a file of that name.
-    char part[512];
-    size_t at = 0;
-    if (!Put(part, sizeof part, at, folder) || !Put(part, sizeof part, at, "/.") ||
-        !Put(part, sizeof part, at, name) || !Put(part, sizeof part, at, ".part")) {
-        return ENAMETOOLONG;
-    }
-    ::unlink(part);  // left by a run that was stopped while writing
-    const int fd = ::open(part, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return errno;
-    }
-    const bool wrote = write(fd);
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    const int closeError = errno;
-    if (!wrote || !closed) {
-        ::unlink(part);
-        const int e = !wrote ? writeError : closeError;
-        return e != 0 ? e : EIO;
-    }
-    int result = EEXIST;
-    for (unsigned k = 1; k <= kTries; ++k) {
-        if (!finalName(k)) {
-            result = ENAMETOOLONG;
-            break;
-        }
-        if (::link(part, written) == 0) {
-            result = 0;
-            break;
-        }
-        if (errno == EEXIST) {
+ReplayListing ListReplays(const std::string& folder) {
+    namespace fs = std::filesystem;
+    ReplayListing listing;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code typeError;
+        std::string name = it->path().filename().string();
+        if (!IsReplayName(name) || it->is_directory(typeError)) {
             continue;
         }
-        // A file system without links: take the name if nothing has it.
-        struct stat st;
-        if (::lstat(written, &st) != 0 && errno == ENOENT && ::rename(part, written) == 0) {
-            return 0;
+        KeptReplay replay;
+        replay.path = it->path().string();
+        std::string head, why, version;
+        if (!ReadUserFileStart(replay.path, kHeadRead, head, why) ||
+            !ReadReplayHeader(head, version)) {
+            listing.damaged.push_back(replay.path);
+            continue;
         }
-        result = errno;
-        break;
+        if (!RecordedTime(head, replay.recorded)) {
+            struct stat st {};
+            if (::stat(replay.path.c_str(), &st) == 0) {
+                replay.recorded = StampNumber(LocalTime(st.st_mtime));
+            }
+        }
+        replay.score = ScoreOfName(name);
+        replay.name = std::move(name);
+        listing.replays.push_back(std::move(replay));
     }
-    ::unlink(part);
-    if (result != 0) {
-        written[0] = '\0';
-    }
-    return result;
-#endif
+    std::sort(listing.damaged.begin(), listing.damaged.end());
+    return listing;
 }
 
-void KeepNewestReplays(const std::string& folder, size_t keep) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> replays;
-    for (auto it = std::filesystem::directory_iterator(folder, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && IsReplayName(it->path().filename().string())) {
-            replays.push_back(it->path());
+void SayDamaged(const ReplayListing& listing, std::FILE* to) {
+    for (const std::string& path : listing.damaged) {
+        std::fprintf(to, "kovra: '%s' is named as a replay but is none (damaged, or not this "
+                         "game's); it is left alone\n",
+                     path.c_str());
+    }
+}
+
+void KeepReplays(const std::string& folder, const std::string& newest, std::FILE* say) {
+    namespace fs = std::filesystem;
+    CleanStalePartFiles(folder);
+    ReplayListing listing = ListReplays(folder);
+    if (say != nullptr) {
+        SayDamaged(listing, say);
+    }
+    std::vector<KeptReplay>& all = listing.replays;
+    const std::string newestName = fs::path(newest).filename().string();
+    std::vector<bool> keep(all.size(), false);
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        order[i] = i;
+        keep[i] = !newestName.empty() && all[i].name == newestName;
+    }
+    // The newest by the time they were recorded (the name breaks a tie), the one just written
+    // counting among them.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return all[a].recorded != all[b].recorded ? all[a].recorded > all[b].recorded
+                                                  : all[a].name > all[b].name;
+    });
+    size_t kept = static_cast<size_t>(std::count(keep.begin(), keep.end(), true));
+    for (size_t i = 0; i < order.size() && kept < kReplaysKept; ++i) {
+        if (!keep[order[i]]) {
+            keep[order[i]] = true;
+            ++kept;
         }
     }
-    if (replays.size() <= keep) {
-        return;
-    }
-    // The names begin with the date and time: the oldest sort first.
-    std::sort(replays.begin(), replays.end(), [](const auto& a, const auto& b) {
-        return a.filename().string() < b.filename().string();
+    // The best scores, the earlier game first among equals.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int sa = all[a].score.value_or(-1000000), sb = all[b].score.value_or(-1000000);
+        if (sa != sb) return sa > sb;
+        return all[a].recorded != all[b].recorded ? all[a].recorded < all[b].recorded
+                                                  : all[a].name < all[b].name;
     });
-    for (size_t i = 0; i + keep < replays.size(); ++i) {
-        std::filesystem::remove(replays[i], ec);
+    for (size_t i = 0, best = 0; i < order.size() && best < kBestKept; ++i) {
+        if (all[order[i]].score) {
+            keep[order[i]] = true;
+            ++best;
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::error_code e;
+        if (!keep[i]) fs::remove(all[i].path, e);
     }
 }

@@ -1,33 +1,25 @@
-// Where the desktop keeps its replays, what they are called, and how a new one is written: never
-// over another file, never half-written under its own name, and only the newest kept.
+// Where the desktop keeps its replays, what they are called, how a new one is written (never over
+// another file, never half-written under its own name) and which are kept.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files/time_stamp.h"
+#include "platform/files/user_folders.h"
 
 class GrowingText;
 
-// The environment variable `name` when it names a folder: an absolute path (on Windows, any value
-// that is not empty); else null. A relative one is invalid and ignored, as the base directory
-// rules say.
-const char* FolderFromEnvironment(const char* name);
-
-// The folder for replays: $XDG_DATA_HOME/kovra/replays, else ~/.local/share/kovra/replays (on
-// Windows the per-user application data folder, %APPDATA%\Kovra\replays). Empty, with the reason,
-// when the environment names no home.
+// The folder for replays: the user's data folder's "replays" ($XDG_DATA_HOME/kovra/replays, else
+// ~/.local/share/kovra/replays; on Windows %APPDATA%\Kovra\replays). Empty, with the reason, when
+// the environment names no home.
 std::string ReplayFolder(std::string& why);
-
-// Makes the folder and its parents; false with the reason when it cannot be made or written.
-bool MakeFolder(const std::string& path, std::string& why);
-
-// The local time now.
-std::tm LocalTimeNow();
-// "kovra_YYYY-MM-DD_HH-MM-SS" for the local time t: how the names of replays and screenshots
-// begin.
-std::string StampedName(const std::tm& t);
 
 // "kovra_YYYY-MM-DD_HH-MM-SS_score_N" for a game that ended with score N, or "..._unfinished",
 // from the local time the run started; the file is this name and ".keys".
@@ -36,19 +28,33 @@ std::string ReplayName(const std::tm& started, std::optional<int> score);
 // with: kovra --replay FILE", `where` being such as "on the desktop".
 std::string RecordedNote(std::string_view where, const std::tm& started);
 
-// Writes `head`, then the text of `kept` if any, then `tail` as a new file of the folder named
-// `name` + `suffix`, or `name` + "_2" + `suffix` and so on when that is taken; an existing file
-// is never replaced. The file appears under its name only once it is whole. `written` receives
-// the file's path. Returns 0, or the errno of the failure. Safe in a signal handler: it allocates
-// nothing and calls only the system's file operations.
-int WriteNewFile(const char* folder, const char* name, const char* suffix, std::string_view head,
-                 const GrowingText* kept, std::string_view tail, char* written, size_t size);
-// The same for a replay: `name` + ".keys".
+// Writes `head`, then the text of `kept` if any, then `tail` as a new replay of the folder named
+// `name` + ".keys" (or "_2.keys" and so on when taken), as WriteNewFile does: 0 or the errno of
+// the failure. Safe in a signal handler.
 int WriteNewReplay(const char* folder, const char* name, std::string_view head,
                    const GrowingText* kept, std::string_view tail, char* written, size_t size);
 
-// Removes the oldest replays of the folder (by their names, which begin with the date) so that
-// the newest `keep` stay; other files are left alone.
-void KeepNewestReplays(const std::string& folder, size_t keep);
+// A replay of the folder, as its file and its first lines say.
+struct KeptReplay {
+    std::string path;
+    std::string name;            // the file's name
+    int64_t recorded = 0;        // when (a StampNumber): the recorded-when note, else the file's time
+    std::optional<int> score;    // from the name; none for a game left unfinished
+};
+// The folder's replays, and the files named as replays that are none (damaged, or not this game's).
+struct ReplayListing {
+    std::vector<KeptReplay> replays;
+    std::vector<std::string> damaged;  // their paths
+};
+ReplayListing ListReplays(const std::string& folder);
+// One line on `to` for each damaged file of the listing: it is left alone.
+void SayDamaged(const ReplayListing& listing, std::FILE* to);
 
-constexpr size_t kReplaysKept = 100;
+constexpr size_t kReplaysKept = 100;  // the newest, by the time they were recorded
+constexpr size_t kBestKept = 10;      // and the best, by their score, whatever their age
+
+// Keeps the replay just written (`newest`, a path; empty for none), the newest kReplaysKept in all
+// by their recorded time and the kBestKept of the highest scores, and removes the other replays.
+// Files that are not replays are left alone; damaged ones are named on `say` (if not null). Stale
+// part files of writers that are gone are removed.
+void KeepReplays(const std::string& folder, const std::string& newest, std::FILE* say);

@@ -5,63 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string_view>
 
+#include "platform/files/safe_file.h"
+#include "platform/files/time_stamp.h"
+#include "platform/files/user_folders.h"
 #include "platform/graphics/graphics.h"
 #include "platform/png/palette_png.h"
-#include "platform/replay/replay_files.h"
-
-namespace {
-
-#ifndef _WIN32
-// The pictures folder the desktop's user-dirs.dirs names, as XDG_PICTURES_DIR="$HOME/...".
-std::string UserDirsPictures(const std::string& home) {
-    const char* config = FolderFromEnvironment("XDG_CONFIG_HOME");
-    const std::string file =
-        (config != nullptr ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
-    std::ifstream in(file);
-    std::string line;
-    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') {
-            continue;
-        }
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME/", 0) == 0) {
-            value = home + value.substr(5);
-        } else if (value == "$HOME") {
-            value = home;
-        }
-        return value.size() > 1 && value[0] == '/' && value != home ? value : std::string();
-    }
-    return {};
-}
-#endif
-
-}  // namespace
 
 int ScreenshotSourceRow(int y) {
     return static_cast<int>((2LL * y + 1) * kScreenHeight / (2LL * kScreenshotHeight));
 }
 
 std::string ScreenshotFolder(std::string& why) {
-#ifdef _WIN32
-    if (const char* profile = FolderFromEnvironment("USERPROFILE")) {
-        return std::string(profile) + "\\Pictures\\Kovra";
-    }
-    why = "USERPROFILE is not set";
-#else
-    if (const char* pictures = FolderFromEnvironment("XDG_PICTURES_DIR")) {
-        return std::string(pictures) + "/Kovra";
-    }
-    if (const char* home = FolderFromEnvironment("HOME")) {
-        const std::string named = UserDirsPictures(home);
-        return (named.empty() ? std::string(home) + "/Pictures" : named) + "/Kovra";
-    }
-    why = "neither XDG_PICTURES_DIR nor HOME names a folder";
-#endif
-    return {};
+    return UserFolderPath(UserFolder::Pictures, why);
 }
 
 bool EncodeScreenshot(const uint8_t* pixels, std::string& out) {
@@ -90,7 +47,8 @@ bool SaveScreenshot(const uint8_t* pixels, std::string& path, std::string& why) 
     }
     const std::string name = StampedName(LocalTimeNow());
     char written[1024];
-    const int e = WriteNewFile(folder.c_str(), name.c_str(), ".png", png, nullptr, {}, written,
+    CleanStalePartFiles(folder);
+    const int e = WriteNewFile(folder.c_str(), name.c_str(), ".png", TextContent(png), written,
                                sizeof written);
     if (e != 0) {
         why = "cannot write into '" + folder + "': " + std::strerror(e);
