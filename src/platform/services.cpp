@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
+#include "platform/program_start.h"
 
 bool KeyAvailable() {
     return CurrentBackend().KeyAvailable();
@@ -47,7 +48,9 @@ TimeOfDayValue TimeOfDay() {
 
 // The random generator: SplitMix64 for seeding, xoshiro256** for the draws.
 namespace {
-uint64_t state[4] = {0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL, 0x94D049BB133111EBULL, 1};
+constexpr uint64_t kStartState[4] = {0x9E3779B97F4A7C15ULL, 0xBF58476D1CE4E5B9ULL,
+                                     0x94D049BB133111EBULL, 1};
+uint64_t state[4] = {kStartState[0], kStartState[1], kStartState[2], kStartState[3]};
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
@@ -89,6 +92,12 @@ int16_t RandomBelow(int16_t n) {
         r = Next();
     } while (r >= limit);
     return static_cast<int16_t>(r % range);
+}
+
+void ResetRandomGenerator() {
+    for (int i = 0; i < 4; ++i) {
+        state[i] = kStartState[i];
+    }
 }
 
 void SeedRandomFromClock() {
