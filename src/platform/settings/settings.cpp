@@ -252,30 +252,6 @@ std::string SectionList() {
 
 }  // namespace
 
-std::string_view PictureModeName(PictureMode mode) {
-    switch (mode) {
-        case PictureMode::kSmooth:
-            return "smooth";
-        case PictureMode::kSharp:
-            return "sharp";
-        case PictureMode::kScanlines:
-            return "scanlines";
-    }
-    return "smooth";
-}
-
-std::optional<PictureMode> PictureModeByName(std::string_view name) {
-    for (const PictureMode m : kPictureModes) {
-        if (EqualNoCase(name, PictureModeName(m))) return m;
-    }
-    return std::nullopt;
-}
-
-PictureMode NextPictureMode(PictureMode mode) {
-    const auto i = static_cast<size_t>(mode) + 1;
-    return i < std::size(kPictureModes) ? kPictureModes[i] : kPictureModes[0];
-}
-
 std::string_view PcKeyName(PcKey key) {
     if (key == PcKey::kPause) return "Pause";
     const int i = static_cast<int>(key) - kFirstNamed;

@@ -13,19 +13,7 @@
 #include <vector>
 
 #include "platform/pc/pc_keyboard.h"
-
-// How the picture fills the window.
-enum class PictureMode : uint8_t {
-    kSmooth,     // enlarged by whole factors with nearest neighbour, then scaled linearly
-    kSharp,      // every window pixel the colour of one picture pixel
-    kScanlines,  // sharp, with the last window row of each picture row darkened
-};
-inline constexpr PictureMode kPictureModes[] = {PictureMode::kSmooth, PictureMode::kSharp,
-                                                PictureMode::kScanlines};
-std::string_view PictureModeName(PictureMode mode);  // "smooth", "sharp", "scanlines"
-std::optional<PictureMode> PictureModeByName(std::string_view name);
-// The mode after `mode`, the last one followed by the first.
-PictureMode NextPictureMode(PictureMode mode);
+#include "platform/window/picture_mode.h"
 
 // A key of the player's keyboard that acts as another PC key.
 struct KeyMapping {

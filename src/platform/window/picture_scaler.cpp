@@ -5,8 +5,9 @@
 
 #include "platform/graphics/graphics.h"
 
-void PictureScaler::MakeTaps(int pictureSize, int factor, int outSize, std::vector<Tap>& taps,
-                             std::vector<int>& first, std::vector<int>& last) {
+void PictureScaler::MakeTaps(int pictureSize, int factor, int outSize, bool nearest,
+                             std::vector<Tap>& taps, std::vector<int>& first,
+                             std::vector<int>& last) {
     // The enlarged picture (pictureSize * factor pixels) sampled at the centres of the output
     // pixels, in 16.16 fixed point; the taps left of the first centre and right of the last
     // take the edge pixel.
@@ -19,7 +20,12 @@ void PictureScaler::MakeTaps(int pictureSize, int factor, int outSize, std::vect
     for (int d = 0; d < outSize; ++d) {
         const int64_t at = start + d * step;
         Tap t{0, 0, 0};
-        if (at >= 0) {
+        if (nearest) {
+            // The picture pixel under the output pixel's centre, d + 1/2 of outSize: each picture
+            // pixel is read by outSize / pictureSize output pixels, rounded down or up.
+            t.a = t.b =
+                static_cast<uint16_t>((int64_t{2} * d + 1) * pictureSize / (int64_t{2} * outSize));
+        } else if (at >= 0) {
             const int64_t e = at >> 16;
             if (e > enlarged - 2) {
                 t.a = t.b = static_cast<uint16_t>((enlarged - 1) / factor);
@@ -37,10 +43,10 @@ void PictureScaler::MakeTaps(int pictureSize, int factor, int outSize, std::vect
     }
     // A picture pixel that no output pixel reads (the picture shrunk) still counts as read by
     // its neighbours' outputs, so that a change there redraws where it would show.
-    for (int p = 1; p < pictureSize; ++p) {
+    for (int p = 0; p < pictureSize; ++p) {
         if (last[static_cast<size_t>(p)] < 0) {
             first[static_cast<size_t>(p)] = last[static_cast<size_t>(p)] =
-                last[static_cast<size_t>(p - 1)];
+                p == 0 ? 0 : last[static_cast<size_t>(p - 1)];
         }
     }
 }
@@ -50,10 +56,30 @@ void PictureScaler::SetLayout(const ScreenLayout& layout) {
         return;
     }
     layout_ = layout;
-    MakeTaps(kScreenWidth, layout.scaleX, layout.w, columns_, columnFirst_, columnLast_);
-    MakeTaps(kScreenHeight, layout.scaleY, layout.h, rows_, rowFirst_, rowLast_);
+    MakeTables();
+}
+
+void PictureScaler::SetMode(PictureMode mode) {
+    if (mode != mode_) {
+        mode_ = mode;
+        MakeTables();
+    }
+}
+
+void PictureScaler::MakeTables() {
+    const bool nearest = mode_ != PictureMode::kSmooth;
+    MakeTaps(kScreenWidth, layout_.scaleX, layout_.w, nearest, columns_, columnFirst_, columnLast_);
+    MakeTaps(kScreenHeight, layout_.scaleY, layout_.h, nearest, rows_, rowFirst_, rowLast_);
     mixed_.assign(static_cast<size_t>(kScreenWidth) * 4, 0);
     plain_.assign(static_cast<size_t>(kScreenWidth), 0);
+    darkRows_.assign(mode_ == PictureMode::kScanlines ? rows_.size() : 0, 0);
+    for (int p = 0; p < kScreenHeight && !darkRows_.empty(); ++p) {
+        const int first = rowFirst_[static_cast<size_t>(p)],
+                  last = rowLast_[static_cast<size_t>(p)];
+        if (last - first + 1 >= 3) {
+            darkRows_[static_cast<size_t>(last)] = 1;
+        }
+    }
 }
 
 WindowRect PictureScaler::Whole() const {
@@ -84,6 +110,10 @@ void PictureScaler::Draw(const uint8_t* screen, const std::array<uint32_t, 16>& 
     }
     out += static_cast<size_t>(x0 - (area.x0 - layout_.x)) * 4;
     out += static_cast<size_t>(y0 - (area.y0 - layout_.y)) * pitch;
+    if (mode_ != PictureMode::kSmooth) {
+        DrawNearest(screen, colours, x0, x1, y0, y1, out, pitch);
+        return;
+    }
     const int from = columns_[static_cast<size_t>(x0)].a;
     const int to = columns_[static_cast<size_t>(x1 - 1)].b;  // picture columns read, inclusive
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
@@ -129,5 +159,35 @@ void PictureScaler::Draw(const uint8_t* screen, const std::array<uint32_t, 16>& 
         }
         previous = out;
         previousTap = v;
+    }
+}
+
+void PictureScaler::DrawNearest(const uint8_t* screen, const std::array<uint32_t, 16>& colours,
+                                int x0, int x1, int y0, int y1, uint8_t* out, size_t pitch) const {
+    // A scanline's colours: every byte halved.
+    std::array<uint32_t, 16> dark{};
+    for (size_t i = 0; i < dark.size(); ++i) {
+        dark[i] = (colours[i] >> 1) & 0x7F7F7F7Fu;
+    }
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+    const uint8_t* previous = nullptr;
+    int previousRow = -1;
+    bool previousDark = false;
+    for (int y = y0; y < y1; ++y, out += pitch) {
+        const int row = rows_[static_cast<size_t>(y)].a;
+        const bool darkRow = !darkRows_.empty() && darkRows_[static_cast<size_t>(y)] != 0;
+        if (previous != nullptr && row == previousRow && darkRow == previousDark) {
+            std::memcpy(out, previous, rowBytes);  // the same picture row, as the row above
+            continue;
+        }
+        const std::array<uint32_t, 16>& table = darkRow ? dark : colours;
+        const uint8_t* source = screen + static_cast<size_t>(row) * kScreenWidth;
+        uint32_t* o = reinterpret_cast<uint32_t*>(out);
+        for (int x = x0; x < x1; ++x) {
+            *o++ = table[source[columns_[static_cast<size_t>(x)].a] & 15];
+        }
+        previous = out;
+        previousRow = row;
+        previousDark = darkRow;
     }
 }

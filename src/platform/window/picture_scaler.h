@@ -1,7 +1,11 @@
-// The picture drawn into a window's pixels as it has always looked: enlarged by whole factors
-// with nearest neighbour, then scaled linearly (bilinear, 7-bit weights) to the 4:3 rectangle of
-// the layout. Any rectangle of the window can be drawn alone from the framebuffer, so a window
-// redraws only what a change touches. Nothing here knows about SDL or the browser.
+// The picture drawn into a window's pixels, in the player's picture mode: smooth, as it has always
+// looked (enlarged by whole factors with nearest neighbour, then scaled linearly, bilinear with
+// 7-bit weights, to the 4:3 rectangle of the layout); sharp (nearest neighbour straight to the
+// rectangle, so that every window pixel has the colour of one picture pixel and the picture's
+// rows, and its columns, differ in height, or width, by at most one window pixel); or scanlines
+// (sharp, with the last window row of every picture row that is three or more window rows high
+// drawn at half brightness). Any rectangle of the window can be drawn alone from the framebuffer,
+// so a window redraws only what a change touches. Nothing here knows about SDL or the browser.
 #pragma once
 
 #include <array>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "platform/window/picture_changes.h"
+#include "platform/window/picture_mode.h"
 #include "platform/window/screen_view.h"
 
 // A rectangle of the window's pixels: columns [x0, x1), rows [y0, y1).
@@ -24,6 +29,9 @@ class PictureScaler {
     // The layout of LayoutFor for the window's size.
     void SetLayout(const ScreenLayout& layout);
     const ScreenLayout& Layout() const { return layout_; }
+    // The look of the picture; smooth until set.
+    void SetMode(PictureMode mode);
+    PictureMode Mode() const { return mode_; }
     // The layout's rectangle in the window.
     WindowRect Whole() const;
 
@@ -43,10 +51,15 @@ class PictureScaler {
         uint16_t a, b;
         uint8_t f;
     };
-    static void MakeTaps(int pictureSize, int factor, int outSize, std::vector<Tap>& taps,
-                         std::vector<int>& first, std::vector<int>& last);
+    static void MakeTaps(int pictureSize, int factor, int outSize, bool nearest,
+                         std::vector<Tap>& taps, std::vector<int>& first, std::vector<int>& last);
+    void MakeTables();
+    void DrawNearest(const uint8_t* screen, const std::array<uint32_t, 16>& colours, int x0, int x1,
+                     int y0, int y1, uint8_t* out, size_t pitch) const;
 
     ScreenLayout layout_{0, 0, 0, 0, 1, 1};
+    PictureMode mode_ = PictureMode::kSmooth;
+    std::vector<uint8_t> darkRows_;  // for scanlines: 1 for each output row drawn darkened
     std::vector<Tap> columns_, rows_;
     // For each picture column and row: the first and last output column or row that reads it.
     std::vector<int> columnFirst_, columnLast_, rowFirst_, rowLast_;
