@@ -3,6 +3,7 @@
 // place, through a symbolic link to the file the link names (the link stays a link).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ class SettingsStore {
     Settings current_;
 };
 
-// Writes `text` as the whole of the file at `path`: under a new temporary name beside the file,
-// then renamed over it; when `path` is a symbolic link, the file it leads to is the one replaced.
-// The folder is made when missing. False, with the reason, when it could not be; nothing is left
-// behind then and the file is as it was.
-bool ReplaceFileWhole(const std::string& path, const std::string& text, std::string& why);
+// The largest settings file read: anything longer is not the player's settings.
+inline constexpr size_t kLargestSettingsFile = 1 << 20;
+
+// Writes `text` as the whole of the settings file at `path` (files/safe_file's ReplaceFile: a
+// link is written through to its file), making its folder when missing. False, with the reason,
+// when it could not be; the file is then as it was.
+bool WriteSettingsText(const std::string& path, const std::string& text, std::string& why);
