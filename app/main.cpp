@@ -16,8 +16,10 @@ int main(int argc, char* argv[]) {
     if (const auto status = AnswerCommandLine(line)) {
         return *status;
     }
+    FailWritesThatOutgrowTheLimit();
     SdlBackend backend;
     if (line.action == CommandLine::Action::Replay) {
+        EndByStopSignals();
         backend.SetTitle("Kovra - replay");
         return WatchReplay(line.replay, backend,
                            [&backend] { backend.SetTitle("Kovra - replay, parted from its recording"); });

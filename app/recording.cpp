@@ -90,6 +90,33 @@ void Say(const char* text) {
     }
 }
 
+// Then the signal does what it would have done.
+void EndAsSignalled(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+
+// Taken before the window's library starts, which then leaves them to us.
+void TakeStopSignals(void (*handler)(int)) {
+    for (const int sig : kStopSignals) {
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        if (now.sa_handler == SIG_IGN) {
+            continue;  // ignored by whoever started the program: stays ignored
+        }
+        struct sigaction on {};
+        on.sa_handler = handler;
+        sigemptyset(&on.sa_mask);
+        for (const int other : kStopSignals) {
+            sigaddset(&on.sa_mask, other);
+        }
+        sigaction(sig, &on, nullptr);
+    }
+}
+
 void OnStopSignal(int sig) {
     const int savedErrno = errno;
     DesktopRecording::Impl* s = active;
@@ -107,12 +134,7 @@ void OnStopSignal(int sig) {
         }
     }
     errno = savedErrno;
-    // Then the signal does what it would have done.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    raise(sig);
+    EndAsSignalled(sig);
 }
 #endif
 
@@ -142,21 +164,7 @@ DesktopRecording::DesktopRecording(Backend& inner)
         atExitSet = true;
     }
 #ifndef _WIN32
-    // Taken before the window's library starts, which then leaves them to us.
-    for (const int sig : kStopSignals) {
-        struct sigaction now {};
-        sigaction(sig, nullptr, &now);
-        if (now.sa_handler == SIG_IGN) {
-            continue;  // ignored by whoever started the program: stays ignored
-        }
-        struct sigaction on {};
-        on.sa_handler = OnStopSignal;
-        sigemptyset(&on.sa_mask);
-        for (const int other : kStopSignals) {
-            sigaddset(&on.sa_mask, other);
-        }
-        sigaction(sig, &on, nullptr);
-    }
+    TakeStopSignals(OnStopSignal);
 #endif
 }
 
@@ -172,4 +180,16 @@ Backend& DesktopRecording::Recorder() {
 
 void DesktopRecording::Write() {
     impl_->Write();
+}
+
+void EndByStopSignals() {
+#ifndef _WIN32
+    TakeStopSignals(EndAsSignalled);
+#endif
+}
+
+void FailWritesThatOutgrowTheLimit() {
+#ifndef _WIN32
+    signal(SIGXFSZ, SIG_IGN);
+#endif
 }

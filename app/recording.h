@@ -25,3 +25,11 @@ class DesktopRecording {
   private:
     std::unique_ptr<Impl> impl_;
 };
+
+// For a program that keeps no replay (a replay watched): SIGINT, SIGTERM and SIGHUP end it as
+// they would by default, rather than as a close of the window. Call before the window opens.
+void EndByStopSignals();
+
+// A file that would outgrow the size limit fails to be written (EFBIG), and says so, rather than
+// ending the program (SIGXFSZ is ignored).
+void FailWritesThatOutgrowTheLimit();
