@@ -55,6 +55,7 @@ struct Player {
     std::map<uint32_t, uint64_t> pictureAtEnd;  // frame -> the picture, branch 0
     std::vector<uint64_t> handedOverPictures;
     std::vector<uint32_t> handOverFrames;
+    std::vector<size_t> heldBytes;  // by the resumer's log at each hand-over
     std::string recording;
     std::string about = "recorded by a test";
 
@@ -87,6 +88,7 @@ struct Player {
         resumer.onHandOver = [this] {
             handedOverPictures.push_back(PictureFingerprint(ScreenPixels()));
             handOverFrames.push_back(resumer.HandOverFrame());
+            heldBytes.push_back(resumer.Log().HeldBytes());
         };
     }
 
@@ -235,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(Branches, StepBackBranches,
                          ::testing::Values(BranchCase{"warping", BranchWarping},
                                            BranchCase{"turning and killing", BranchTurning}),
                          LettersAndDigitsOfName<BranchCase>);
+
+// Forty steps back, each from frame 60 to frame 26: what the resumer holds stays as it was after
+// the first, and the recording holds the branch played last and counts the steps.
+TEST(StepBack, MemoryDoesNotGrowWithTheStepsBack) {
+    Player p;
+    constexpr uint32_t kSteps = 40;
+    p.branches.assign(kSteps + 1, Opening());
+    for (uint32_t b = 0; b < kSteps; ++b) p.stepBackAt[b] = kStepAt;
+    p.branches[kSteps][70] = {'Q'};
+    ASSERT_EQ(p.Play(), 0);
+    ASSERT_EQ(p.heldBytes.size(), kSteps);
+    EXPECT_LE(p.heldBytes.back(), p.heldBytes[1]);
+    EXPECT_EQ(p.resumer.Rewinds(), kSteps);
+    EXPECT_NE(p.recording.find("rewound 40\n"), std::string::npos);
+    const RunnerResult r = RunRunner(p.recording);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TraceLines(r.trace).size(), 70u);
+}
 
 // Parses a recording into the log a continued game is brought back from.
 RunLog LogOf(const std::string& recording) {

@@ -205,6 +205,18 @@ uint64_t PictureFingerprint(const uint8_t* pixels) {
     return h;
 }
 
+uint64_t ScreenFingerprint() {
+    static bool known = false;
+    static uint32_t version = 0;
+    static uint64_t fingerprint = 0;
+    if (!known || version != ScreenVersion()) {
+        version = ScreenVersion();
+        fingerprint = PictureFingerprint(ScreenPixels());
+        known = true;
+    }
+    return fingerprint;
+}
+
 std::string FingerprintText(uint64_t fingerprint) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fingerprint));

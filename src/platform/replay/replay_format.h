@@ -53,5 +53,8 @@ bool IsReplayToken(std::string_view token);
 // A fingerprint of the 640x350 picture's colour indices (64 bits: FNV-1a, eight pixels a step,
 // in four interleaved lanes).
 uint64_t PictureFingerprint(const uint8_t* pixels);
+// The fingerprint of the screen as it stands, computed once for each of its versions: the
+// recorder and a game being brought back check the same picture at the same moment.
+uint64_t ScreenFingerprint();
 // The fingerprint as the check token writes it: 16 lower-case hexadecimal digits.
 std::string FingerprintText(uint64_t fingerprint);

@@ -87,7 +87,7 @@ void RecordingBackend::Check(bool frame, uint32_t number) {
     PictureCheck c;
     c.when = frame ? PictureCheck::When::Frame : PictureCheck::When::Wait;
     c.number = number;
-    c.fingerprint = PictureFingerprint(ScreenPixels());
+    c.fingerprint = ScreenFingerprint();
     Line(CheckToken(c));
 }
 

@@ -173,7 +173,7 @@ void ResumingBackend::CheckPicture(PictureCheck::When when, uint32_t number) {
     if (next == checks.size() || checks[next].number != number) {
         return;
     }
-    if (checks[next++].fingerprint != PictureFingerprint(ScreenPixels())) {
+    if (checks[next++].fingerprint != ScreenFingerprint()) {
         Fail(frame ? "the game brought back parts from its replay in frame " +
                          std::to_string(number) + " of play: the picture is not the recorded one"
                    : "the game brought back parts from its replay at keystroke " +
