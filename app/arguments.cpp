@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/replay/replay_files.h"
+#include "platform/replay/replay_scores.h"
+
 #ifndef KOVRA_VERSION
 #define KOVRA_VERSION "unknown"
 #endif
@@ -32,6 +35,8 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
         line.action = CommandLine::Action::Help;
     } else if (arg == "--version") {
         line.action = CommandLine::Action::Version;
+    } else if (arg == "--scores") {
+        line.action = CommandLine::Action::Scores;
     } else {
         line.action = CommandLine::Action::Bad;
         line.problem = "unknown argument '" + std::string(arg) + "'";
@@ -50,6 +55,22 @@ constexpr const char* kWhereTheKeysAre = "its keys and how to play are in the ma
 bool Print(std::FILE* to, const std::string& text) {
     return std::fputs(text.c_str(), to) >= 0 && std::fflush(to) == 0;
 }
+
+// The best kept games, as a table on standard output; damaged files named on standard error.
+int PrintScores() {
+    std::string why;
+    const std::string folder = ReplayFolder(why);
+    if (folder.empty()) {
+        Print(stderr, "kovra: no games are kept: " + why + "\n");
+        return 1;
+    }
+    const BestGames best = ListBestGames(folder, kBestKept);
+    SayDamaged(best.damaged, stderr);
+    if (best.games.empty()) {
+        return Print(stdout, "No finished game is kept yet in '" + folder + "'.\n") ? 0 : 1;
+    }
+    return Print(stdout, ScoresTable(best)) ? 0 : 1;
+}
 }  // namespace
 
 std::optional<int> AnswerCommandLine(const CommandLine& line) {
@@ -64,6 +85,8 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
                        : 1;
         case CommandLine::Action::Version:
             return Print(stdout, "kovra " KOVRA_VERSION "\n") ? 0 : 1;
+        case CommandLine::Action::Scores:
+            return PrintScores();
         case CommandLine::Action::Bad:
             Print(stderr, "kovra: " + line.problem + "\n" + kUsage + "\n");
             return 2;

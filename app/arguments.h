@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* kUsage = "usage: kovra [--help | --version | --replay FILE]";
+inline constexpr const char* kUsage = "usage: kovra [--help | --version | --scores | --replay FILE]";
 
 struct CommandLine {
     enum class Action {
@@ -13,6 +13,7 @@ struct CommandLine {
         Help,     // --help: the usage line, exit 0
         Version,  // --version: the version, exit 0
         Replay,   // --replay FILE: a recorded game played back in the window
+        Scores,   // --scores: the best kept games, exit 0
         Bad,      // anything else: the usage line on standard error, exit 2
     };
     Action action = Action::Play;

@@ -18,6 +18,8 @@
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
+#include "platform/replay/replay_scores.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -156,7 +158,14 @@ DesktopRecording::DesktopRecording(Backend& inner)
         std::snprintf(impl_->folder, sizeof impl_->folder, "%s", folder.c_str());
     }
     Impl* s = impl_.get();
-    s->recorder.onPlayEnds = [s] { s->Name(GameScore()); };
+    s->recorder.onPlayEnds = [s] {
+        const GameOutcome outcome = game.gameWon        ? GameOutcome::Won
+                                    : game.playerKilled ? GameOutcome::Destroyed
+                                                        : GameOutcome::Quit;
+        s->recorder.Comment(
+            ResultComment(GameScore(), game.killCount, outcome, game.currentSector));
+        s->Name(GameScore());
+    };
     active = s;
     static bool atExitSet = false;
     if (!atExitSet) {

@@ -29,6 +29,7 @@
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
+#include "platform/replay/replay_scores.h"
 #include "replay/replay_folder.h"
 
 namespace {
@@ -463,4 +464,82 @@ TEST(UserFiles, AReplacedFileIsReplacedWholeThroughItsLinks) {
     for (const std::string& n : f.Names()) EXPECT_FALSE(IsPartFileName(n)) << n;
     for (const auto& e : fs::directory_iterator(f.path + "/dotfiles"))
         EXPECT_FALSE(IsPartFileName(e.path().filename().string()));
+}
+
+// The best games: read from the replays' names and comments; a replay without comments shows
+// what its name says; damaged files are skipped and listed once; a game's rank among them.
+TEST(BestGames, TheTenBestAreListedWithWhatTheirCommentsSay) {
+    Folder f;
+    auto put = [&](const std::string& name, const std::string& note, const std::string& comments) {
+        WriteFile(f.path + "/" + name, ReplayHeaderLine(ProgramVersion()) +
+                                           "\n# recorded on the desktop on " + note +
+                                           "; watch it with: kovra --replay FILE\nx\n" + comments +
+                                           "# end of the replay\n");
+    };
+    // Twelve finished games of scores 0, 20, ... 220, one left unfinished, one damaged.
+    for (int i = 0; i < 12; ++i) {
+        put(Stamp("2026-12-20", i) + "_score_" + std::to_string(20 * i) + ".keys",
+            Note("2026-12-20", i),
+            "# " + ResultComment(20 * i, i, i % 2 ? GameOutcome::Won : GameOutcome::Destroyed, 3) +
+                "\n");
+    }
+    put("kovra_2026-12-21_00-00-00_score_220.keys", "2026-12-21 at 00:00:00",
+        "# " + ContinuedComment() + "\n# " + RewoundComment(2) + "\n# " + RewoundComment(3) + "\n");
+    put("kovra_2026-12-22_00-00-00_unfinished.keys", "2026-12-22 at 00:00:00", "");
+    WriteFile(f.path + "/kovra_2026-12-23_00-00-00_score_900.keys", "not a replay\n");
+
+    const BestGames best = ListBestGames(f.path, kBestKept);
+    EXPECT_EQ(best.damaged,
+              std::vector<std::string>{f.path + "/kovra_2026-12-23_00-00-00_score_900.keys"});
+    ASSERT_EQ(best.games.size(), kBestKept);
+    // 220 twice: the earlier first; it has a result, the later one only its name's score.
+    EXPECT_EQ(best.games[0].path, f.path + "/" + Stamp("2026-12-20", 11) + "_score_220.keys");
+    EXPECT_EQ(best.games[0].kills, 11);
+    EXPECT_EQ(best.games[0].sector, 3);
+    EXPECT_EQ(best.games[0].outcome, GameOutcome::Won);
+    EXPECT_FALSE(best.games[0].continued);
+    const KeptGame& later = best.games[1];
+    EXPECT_EQ(later.path, f.path + "/kovra_2026-12-21_00-00-00_score_220.keys");
+    EXPECT_EQ(later.score, 220);
+    EXPECT_EQ(later.kills, std::nullopt);
+    EXPECT_EQ(later.outcome, GameOutcome::Unknown);
+    EXPECT_TRUE(later.continued);
+    EXPECT_EQ(later.rewound, 3);
+    EXPECT_EQ(best.games[9].score, 60);
+    EXPECT_EQ(best.games[2].outcome, GameOutcome::Destroyed);
+    EXPECT_EQ(RankOf(best, later.path), 2u);
+    EXPECT_EQ(RankOf(best, f.path + "/" + Stamp("2026-12-20", 1) + "_score_20.keys"), 0u);
+
+    const std::string table = ScoresTable(best);
+    std::vector<std::string> lines;
+    std::stringstream in(table);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 11u) << table;
+    EXPECT_EQ(lines[1], " 1    220     11  won             3  2026-12-20 00:00  -           " +
+                            best.games[0].path);
+    EXPECT_EQ(lines[2], " 2    220      -  -               -  2026-12-21 00:00  continued, rewound 3 times  " +
+                            later.path);
+
+    // What is read of comments: malformed result lines are not taken.
+    struct Case {
+        const char* text;
+        std::optional<int> kills;
+        GameOutcome outcome;
+    } cases[] = {
+        {"# the game ended: score 40, 2 kills, quit in sector 10\n", 2, GameOutcome::Quit},
+        {"# the game ended: score -200, 0 kills, destroyed in sector 1\r\n", 0,
+         GameOutcome::Destroyed},
+        {"# the game ended: score 40, 2 kills, bored in sector 10\n", std::nullopt,
+         GameOutcome::Unknown},
+        {"# the game ended: score 40, 2 kills, won in sector 10 or so\n", std::nullopt,
+         GameOutcome::Unknown},
+        {"the game ended: score 40, 2 kills, won in sector 10\n", std::nullopt,
+         GameOutcome::Unknown},
+    };
+    for (const Case& c : cases) {
+        KeptGame g;
+        ReadGameComments(c.text, g);
+        EXPECT_EQ(g.kills, c.kills) << c.text;
+        EXPECT_EQ(g.outcome, c.outcome) << c.text;
+    }
 }

@@ -227,6 +227,11 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     const std::optional<int> ended = NumberAfter(text, "# play ended after frame ");
     ASSERT_TRUE(ended.has_value()) << text;
     const int frames = *ended;
+    // How play ended, said for the list of best games: the kills, as kovra-run counts them below.
+    const std::optional<int> kills =
+        NumberAfter(text, "# the game ended: score " + std::to_string(score) + ", ");
+    ASSERT_TRUE(kills.has_value()) << text;
+    EXPECT_EQ(score, 20 * *kills - 300) << "Q ends play as quitting";
 
     // kovra-run plays it to the same end, the same number of frames, the same score screen; the
     // screen F12 took in play left no trace in the game.

@@ -147,8 +147,14 @@ ReplayListing ListReplays(const std::string& folder) {
     return listing;
 }
 
-void SayDamaged(const ReplayListing& listing, std::FILE* to) {
-    for (const std::string& path : listing.damaged) {
+bool BetterGame(const KeptReplay& a, const KeptReplay& b) {
+    if (a.score.has_value() != b.score.has_value()) return a.score.has_value();
+    if (a.score != b.score) return *a.score > *b.score;
+    return a.recorded != b.recorded ? a.recorded < b.recorded : a.name < b.name;
+}
+
+void SayDamaged(const std::vector<std::string>& damaged, std::FILE* to) {
+    for (const std::string& path : damaged) {
         std::fprintf(to, "kovra: '%s' is named as a replay but is none (damaged, or not this "
                          "game's); it is left alone\n",
                      path.c_str());
@@ -160,7 +166,7 @@ void KeepReplays(const std::string& folder, const std::string& newest, std::FILE
     CleanStalePartFiles(folder);
     ReplayListing listing = ListReplays(folder);
     if (say != nullptr) {
-        SayDamaged(listing, say);
+        SayDamaged(listing.damaged, say);
     }
     std::vector<KeptReplay>& all = listing.replays;
     const std::string newestName = fs::path(newest).filename().string();
@@ -184,12 +190,8 @@ void KeepReplays(const std::string& folder, const std::string& newest, std::FILE
         }
     }
     // The best scores, the earlier game first among equals.
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int sa = all[a].score.value_or(-1000000), sb = all[b].score.value_or(-1000000);
-        if (sa != sb) return sa > sb;
-        return all[a].recorded != all[b].recorded ? all[a].recorded < all[b].recorded
-                                                  : all[a].name < all[b].name;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return BetterGame(all[a], all[b]); });
     for (size_t i = 0, best = 0; i < order.size() && best < kBestKept; ++i) {
         if (all[order[i]].score) {
             keep[order[i]] = true;

@@ -47,8 +47,11 @@ struct ReplayListing {
     std::vector<std::string> damaged;  // their paths
 };
 ReplayListing ListReplays(const std::string& folder);
-// One line on `to` for each damaged file of the listing: it is left alone.
-void SayDamaged(const ReplayListing& listing, std::FILE* to);
+// The better of two kept games: the higher score (a finished game before an unfinished one), the
+// earlier among equals.
+bool BetterGame(const KeptReplay& a, const KeptReplay& b);
+// One line on `to` for each damaged file (of a listing): it is left alone.
+void SayDamaged(const std::vector<std::string>& damaged, std::FILE* to);
 
 constexpr size_t kReplaysKept = 100;  // the newest, by the time they were recorded
 constexpr size_t kBestKept = 10;      // and the best, by their score, whatever their age

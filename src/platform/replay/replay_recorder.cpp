@@ -73,6 +73,10 @@ std::string RecordingBackend::Text(std::string_view closingKey) const {
     return s;
 }
 
+void RecordingBackend::Comment(std::string_view text) {
+    Line("# " + std::string(text));
+}
+
 void RecordingBackend::Line(const std::string& line) {
     if (cut_) {
         return;

@@ -72,6 +72,9 @@ class RecordingBackend : public WrappingBackend {
     uint32_t Frames() const { return frames_; }
     bool Cut() const { return cut_; }  // the text reached its limit; later events are not kept
 
+    // Adds a comment line ("# " and the text) to the replay at this point.
+    void Comment(std::string_view text);
+
     // Called when play ends, after its last frame's events are kept.
     std::function<void()> onPlayEnds;
 
