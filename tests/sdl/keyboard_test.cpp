@@ -7,7 +7,6 @@
 #include "platform/pc/pc_keyboard.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_window_comforts.h"
 #include "platform/services.h"
 #include "sdl/sdl_events.h"
 
@@ -48,9 +47,26 @@ std::vector<uint8_t> Drain(SdlKeyboard& k) {
     return bytes;
 }
 
-void Feed(SdlKeyboard& k, const std::vector<SDL_Event>& events) {
+// The window session's part of the route as the keyboard sees it: the platform's keys go no
+// further, and their fresh presses are counted.
+struct PlatformKeys : KeyGate {
+    int toggles = 0;
+    int screenshots = 0;
+    int pauses = 0;
+    bool TakeKeyPress(const WindowKeyPress& p) override {
+        if (p.platform == PlatformKey::kNone) return false;
+        if (!p.repeat) {
+            toggles += p.platform == PlatformKey::kFullscreen ? 1 : 0;
+            screenshots += p.platform == PlatformKey::kScreenshot ? 1 : 0;
+            pauses += p.platform == PlatformKey::kPause ? 1 : 0;
+        }
+        return true;
+    }
+};
+
+void Feed(SdlKeyboard& k, const std::vector<SDL_Event>& events, KeyGate* gate = nullptr) {
     for (const SDL_Event& e : events) {
-        k.HandleEvent(e);
+        k.HandleEvent(e, gate);
     }
 }
 
@@ -203,24 +219,28 @@ TEST(SdlKeyboardMapping, EachPressGivesThePcBytesOnce) {
     for (const KeyCase& c : KeyCases()) {
         SCOPED_TRACE(c.name);
         SdlKeyboard k;
-        Feed(k, c.events);
+        PlatformKeys gate;
+        Feed(k, c.events, &gate);
         EXPECT_EQ(Drain(k), c.bytes);
-        EXPECT_EQ(k.TakeFullscreenToggle(), c.toggle);
-        EXPECT_EQ(k.TakeScreenshotRequest(), c.screenshot);
+        EXPECT_EQ(gate.toggles, c.toggle ? 1 : 0);
+        EXPECT_EQ(gate.screenshots, c.screenshot ? 1 : 0);
+        // Without the session the platform's keys give the game nothing either.
+        SdlKeyboard alone;
+        Feed(alone, c.events);
+        EXPECT_EQ(Drain(alone), c.bytes);
     }
 }
 
 TEST(SdlKeyboardMapping, ToggleKeysStayOutOfTheGameAroundOtherKeys) {
     SdlKeyboard k;
-    Feed(k, Press(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a"));
-    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
-    Feed(k, Press(SDLK_F12, SDL_SCANCODE_F12));
-    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN));
+    PlatformKeys gate;
+    Feed(k, Press(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a"), &gate);
+    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), &gate);
+    Feed(k, Press(SDLK_F12, SDL_SCANCODE_F12), &gate);
+    Feed(k, Press(SDLK_RETURN, SDL_SCANCODE_RETURN), &gate);
     EXPECT_EQ(Drain(k), (std::vector<uint8_t>{'a', 13}));
-    EXPECT_TRUE(k.TakeFullscreenToggle());
-    EXPECT_FALSE(k.TakeFullscreenToggle());
-    EXPECT_TRUE(k.TakeScreenshotRequest());
-    EXPECT_FALSE(k.TakeScreenshotRequest());
+    EXPECT_EQ(gate.toggles, 1);
+    EXPECT_EQ(gate.screenshots, 1);
 }
 
 TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {
@@ -252,11 +272,22 @@ TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {
             EXPECT_FALSE(r.unlessText.has_value());
         }
     }
-    // The Pause key and its text give the game nothing.
+    // The Pause key and its text give the game nothing; a key the session takes gives no text,
+    // and its repeats give nothing either.
     SdlKeyboard k;
-    Feed(k, Press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, "p"));
+    PlatformKeys gate;
+    Feed(k, Press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, "p"), &gate);
     EXPECT_TRUE(Drain(k).empty());
-    EXPECT_FALSE(k.TakeFullscreenToggle());
+    EXPECT_EQ(gate.pauses, 1);
+    EXPECT_EQ(gate.toggles, 0);
+    struct TakesAll : KeyGate {
+        bool TakeKeyPress(const WindowKeyPress&) override { return true; }
+    } all;
+    Feed(k, {Down(SDLK_a, SDL_SCANCODE_A), TextEvent("a"), Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true),
+             TextEvent("a")},
+         &all);
+    Feed(k, {Down(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true), TextEvent("a"), Up(SDLK_a, SDL_SCANCODE_A)});
+    EXPECT_TRUE(Drain(k).empty());
 }
 
 // A paused game waits for a key: the modifier and lock keys alone are not one, every other key is.
@@ -274,9 +305,13 @@ TEST(SdlKeyboardMapping, ModifierAndLockKeysAloneAreNotAKeyThatEndsAPause) {
         {SDLK_KP_PLUS, false},
     };
     for (const auto& c : cases) {
-        SDL_Keysym key{};
-        key.sym = c.sym;
-        EXPECT_EQ(IsModifierKey(key), c.modifier) << SDL_GetKeyName(c.sym);
+        for (const Uint16 mod : {KMOD_NONE, KMOD_LALT, KMOD_LCTRL}) {
+            SDL_Keysym key{};
+            key.sym = c.sym;
+            key.mod = mod;
+            EXPECT_EQ(SdlKeyboard::TranslatePress(key).key == PcKey::kModifier, c.modifier)
+                << SDL_GetKeyName(c.sym) << " with " << mod;
+        }
     }
 }
 

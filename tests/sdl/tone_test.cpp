@@ -292,10 +292,6 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
         for (int i = 0; i < 2; ++i) {
             spacing[i] = PlayTone(speaker, i == 0 ? 440 : 880);
         }
-        speaker.ToneOn(12);  // below 19 Hz: ignored
-        SleepMs(100);
-        speaker.ToneOff();
-        SleepMs(100);
     }
     const std::optional<std::vector<int16_t>> samples = ReadSamplesAndRemove(file.string());
     ASSERT_TRUE(samples.has_value());

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -21,69 +21,78 @@
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window_comforts.h"
-#include "platform/window/pause.h"
 #include "platform/window/screen_view.h"
+#include "platform/window/steady_clock.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr auto kForever = Clock::time_point::max();
 
-double Ms(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
-}
-Clock::time_point FromMs(double ms) {
-    if (!(ms < 1e15)) {
-        return kForever;
+// A folder as the player knows it: the home folder as ~.
+std::string ShortFolder(const std::string& folder) {
+#ifdef _WIN32
+    const char* home = std::getenv("USERPROFILE");
+#else
+    const char* home = std::getenv("HOME");
+#endif
+    const std::string_view h = home != nullptr ? home : "";
+    if (h.size() > 1 && folder.compare(0, h.size(), h) == 0 &&
+        (folder.size() == h.size() || folder[h.size()] == '/' || folder[h.size()] == '\\')) {
+        std::string shortened(1, '~');
+        shortened.append(folder, h.size(), std::string::npos);
+        return shortened;
     }
-    return Clock::time_point(
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+    return folder;
 }
+
 }  // namespace
 
-struct SdlBackend::Impl {
+// The window session's host on the desktop: SDL's window, events, surface and audio.
+struct SdlBackend::Host : WindowHost {
+    explicit Host(SdlBackend& owner) : session(owner) {}
+
+    WindowSession& session;
     SDL_Window* window = nullptr;
     SdlPresenter presenter;
     bool videoStarted = false;
     bool fullscreen = false;
-
     SdlKeyboard keyboard;
     SdlSpeaker speaker;
-    // The Pause key and the freeze while unseen: the program is held in HoldWhilePaused.
-    PauseState pause;
-    WindowSight sight;
-    bool holding = false;
-    bool swallowText = false;  // the press that ended a pause gives no text either
+    WindowSight sight;  // whether the player can see the window, for the pause while unseen
     SavedWindowGeometry beforeFullscreen;
-
-    // Time spent showing pictures since the last delay or key wait: on the adapter a picture cost
-    // nothing to show, so the next frame delay gives this time back (see DelayMs).
-    Clock::duration presentingSinceDelay{};
-
-    // The window's title: the program's name for it, and a short note for a moment (F12's).
     std::string titleBase = "Kovra";
-    std::string titleNote;
-    Clock::time_point titleNoteUntil{};
-    void ShowTitle();
-    void TakeScreenshot();
+
+    bool OpenWindow(std::string& reason) override;
+    void CloseWindow() override { Close(); }
+    double NowMs() override { return SteadyMs(); }
+    double WallClockMs() override {
+        using namespace std::chrono;
+        return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    }
+    double RefreshMs() override;
+    void PollEvents() override;
+    void WaitForEvents(double untilMs) override;
+    bool PictureVisible() override { return presenter.Visible(); }
+    bool BeginPicture(bool& whole) override { return presenter.Begin(whole); }
+    bool DrawPicture(const std::vector<PictureRect>& changes, bool whole, bool dimmed) override {
+        return presenter.Draw(changes, whole, dimmed);
+    }
+    KeyBuffer& Keys() override { return keyboard.Buffer(); }
+    void SetTone(int hz) override {
+        if (hz > 0) {
+            speaker.ToneOn(hz);
+        } else {
+            speaker.ToneOff();
+        }
+    }
+    void ShowState(bool paused, const std::string& note) override;
+    void ToggleFullscreen() override;
+    void SaveScreenshot(std::string& note) override;
 
     void HandleEvent(const SDL_Event& e);
-    bool HandlePauseKeys(const SDL_Event& e);
-    void HoldWhilePaused();
-    void FollowSpeaker();
-    void Pump();
-    Clock::time_point PresentDue() {
-        return window == nullptr ? kForever : FromMs(presenter.Pacer().DueMs(ScreenVersion()));
-    }
-    void PresentIfDue();
-    void ShowNow();
-    void WaitUntil(Clock::time_point deadline, bool untilKey);
-    void ToggleFullscreen();
-    void ReadRefresh();
     bool StartVideo(std::string& reason);
     void Close();
 };
 
-bool SdlBackend::Impl::StartVideo(std::string& reason) {
+bool SdlBackend::Host::StartVideo(std::string& reason) {
     QuietStderr quiet;
     // A driver the user named (SDL_VIDEODRIVER, or the hint) is taken whichever it is, windowless
     // ones too; an empty name names nothing.
@@ -128,100 +137,16 @@ bool SdlBackend::Impl::StartVideo(std::string& reason) {
     return false;
 }
 
-static double SteadyMs() {
-    return 1000.0 * SteadySeconds();
-}
-
-// Keys as the pause sees them; true when the event goes no further. The Pause key never reaches
-// the game; while paused, the first press ends the pause and goes with its text, and no other key
-// reaches the game (the full-screen keys still work).
-bool SdlBackend::Impl::HandlePauseKeys(const SDL_Event& e) {
-    if (e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING) {
-        return swallowText || pause.Paused();
-    }
-    if (e.type != SDL_KEYDOWN) {
-        return false;
-    }
-    const SDL_Keysym& key = e.key.keysym;
-    const bool fresh = e.key.repeat == 0;
-    if (fresh) {
-        sight.KeyPressed();
-    }
-    const SdlKeyboard::PressResult press = SdlKeyboard::TranslatePress(key);
-    if (press.platformKey == PlatformKey::kPause) {
-        if (fresh) {
-            pause.PauseKey(SteadyMs());
-        }
-        swallowText = true;
-        return true;
-    }
-    if (!pause.Paused()) {
-        swallowText = false;
-        if (fresh && !IsModifierKey(key)) {
-            pause.KeyPress(SteadyMs());  // a key in the window: it has the keyboard
-        }
-        return false;
-    }
-    if (fresh && press.fullscreenToggle) {
-        ToggleFullscreen();
-    } else if (fresh && !IsModifierKey(key)) {
-        pause.KeyPress(SteadyMs());
-    }
-    swallowText = true;
-    return true;
-}
-
-void SdlBackend::Impl::FollowSpeaker() {
-    const int hz = pause.SpeakerHz();
-    if (hz > 0) {
-        speaker.ToneOn(hz);
-    } else {
-        speaker.ToneOff();
-    }
-}
-
-// While paused the program stands here: the picture stays, dimmed, no time passes for the game,
-// no tone sounds; the window's events are taken until a key ends the pause.
-void SdlBackend::Impl::HoldWhilePaused() {
-    if (holding || !pause.Paused() || window == nullptr) {
-        return;
-    }
-    holding = true;
-    const Clock::duration presenting = presentingSinceDelay;
-    FollowSpeaker();
-    SDL_SetWindowTitle(window, PausedWindowTitle(true));
-    presenter.SetDimmed(true);
-    while (pause.Paused()) {
-        PresentIfDue();
-        const auto wake = std::min(PresentDue(), Clock::now() + std::chrono::milliseconds(100));
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(1, ms.count()))) != 0) {
-            HandleEvent(e);
-        }
-    }
-    keyboard.Settle();
-    presenter.SetDimmed(false);
-    ShowTitle();
-    FollowSpeaker();
-    presentingSinceDelay = presenting;  // pictures shown while paused took none of the game's time
-    holding = false;
-}
-
-void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
-    if (e.type == SDL_WINDOWEVENT && sight.Take(e.window.event)) {
-        pause.SetSeen(sight.Seen(), SteadyMs());
-    }
-    if (HandlePauseKeys(e)) {
-        HoldWhilePaused();
-        return;
-    }
+void SdlBackend::Host::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             // Closing the window ends the program at once, from any screen.
             Close();
             std::exit(0);
         case SDL_WINDOWEVENT:
+            if (sight.Take(e.window.event)) {
+                session.SetSeen(sight.Seen());
+            }
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -229,10 +154,10 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     // The window's pixels are gone or moved: all of them again.
-                    presenter.Pacer().RedrawAll();
+                    session.RedrawAll();
                     break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    ReadRefresh();
+                    session.ReadRefresh();
                     break;
                 default:
                     break;
@@ -240,66 +165,82 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            presenter.Pacer().RedrawAll();  // SDL's texture framebuffer, where it uses one
+            session.RedrawAll();  // SDL's texture framebuffer, where it uses one
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat == 0) {
+                sight.KeyPressed();  // a key in the window: it has the keyboard
+            }
+            break;
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+            if (session.Paused()) {
+                return;  // no text reaches the game while paused
+            }
             break;
         default:
             break;
     }
-    keyboard.HandleEvent(e);
-    if (keyboard.TakeFullscreenToggle()) {
-        ToggleFullscreen();
-    }
-    if (keyboard.TakeScreenshotRequest()) {
-        TakeScreenshot();
-    }
-    HoldWhilePaused();
+    keyboard.HandleEvent(e, &session);
 }
 
-void SdlBackend::Impl::ShowTitle() {
-    if (window == nullptr) {
-        return;
-    }
-    const std::string title = pause.Paused() ? std::string(PausedWindowTitle(true))
-                              : titleNote.empty() ? titleBase
-                                                  : titleBase + " - " + titleNote;
-    SDL_SetWindowTitle(window, title.c_str());
-}
-
-// F12: the picture as the player sees it, saved; the game sees nothing of it.
-void SdlBackend::Impl::TakeScreenshot() {
-    const Clock::time_point start = Clock::now();
-#ifdef KOVRA_SCREENSHOTS
-    std::string path, why;
-    if (SaveScreenshot(ScreenPixels(), path, why)) {
-        titleNote = "screenshot saved: " + path.substr(path.find_last_of("/\\") + 1);
-    } else {
-        std::fprintf(stderr, "kovra: the screenshot could not be saved: %s\n", why.c_str());
-        titleNote = "the screenshot could not be saved";
-    }
-#else
-    std::fprintf(stderr, "kovra: this build of the game cannot save screenshots\n");
-    titleNote = "screenshots are not available";
-#endif
-    titleNoteUntil = Clock::now() + std::chrono::seconds(3);
-    ShowTitle();
-    // Like a picture shown, the time it took is given back by the next frame delay.
-    presentingSinceDelay += Clock::now() - start;
-}
-
-void SdlBackend::Impl::Pump() {
+void SdlBackend::Host::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         HandleEvent(e);
     }
     keyboard.Settle();
-    presenter.CheckVisible();
-    if (!titleNote.empty() && Clock::now() >= titleNoteUntil) {
-        titleNote.clear();
-        ShowTitle();
+}
+
+void SdlBackend::Host::WaitForEvents(double untilMs) {
+    const double left = untilMs - NowMs();
+    if (left <= 0) {
+        PollEvents();
+    } else if (left > 2) {
+        // Sleep until an event comes or shortly before the wake-up; the rest is slept finely by
+        // the next call. A frame's whole delay (150 ms at most) is one sleep: each wake-up costs
+        // the program more than its frame does.
+        const int ms = static_cast<int>(std::min(std::floor(left) - 1, 250.0));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, std::max(1, ms)) != 0) {
+            HandleEvent(e);
+            PollEvents();
+        }
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
     }
 }
 
-void SdlBackend::Impl::ToggleFullscreen() {
+void SdlBackend::Host::ShowState(bool paused, const std::string& note) {
+    if (window == nullptr) {
+        return;
+    }
+    const std::string title = paused        ? std::string(PausedWindowTitle(true))
+                              : note.empty() ? titleBase
+                                             : titleBase + " - " + note;
+    SDL_SetWindowTitle(window, title.c_str());
+}
+
+void SdlBackend::Host::SaveScreenshot(std::string& note) {
+#ifdef KOVRA_SCREENSHOTS
+    std::string path, why;
+    if (::SaveScreenshot(ScreenPixels(), path, why)) {
+        const size_t slash = path.find_last_of("/\\");
+        note = slash == std::string::npos
+                   ? "screenshot saved: " + path
+                   : "screenshot saved in " + ShortFolder(path.substr(0, slash)) + ": " +
+                         path.substr(slash + 1);
+    } else {
+        std::fprintf(stderr, "kovra: the screenshot could not be saved: %s\n", why.c_str());
+        note = "the screenshot could not be saved";
+    }
+#else
+    std::fprintf(stderr, "kovra: this build of the game cannot save screenshots\n");
+    note = "screenshots are not available";
+#endif
+}
+
+void SdlBackend::Host::ToggleFullscreen() {
     if (window == nullptr) {
         return;
     }
@@ -311,97 +252,19 @@ void SdlBackend::Impl::ToggleFullscreen() {
         SDL_SetWindowFullscreen(window, 0);
         RestoreWindowGeometry(window, beforeFullscreen);
     }
-    presenter.Pacer().RedrawAll();
 }
 
-void SdlBackend::Impl::ReadRefresh() {
-    if (window == nullptr) {
-        return;
-    }
+double SdlBackend::Host::RefreshMs() {
     SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(window);
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : -1;
     int hz = 60;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         hz = mode.refresh_rate;
     }
-    presenter.Pacer().SetRefreshMs(1000.0 / hz);
+    return 1000.0 / hz;
 }
 
-void SdlBackend::Impl::PresentIfDue() {
-    const Clock::time_point now = Clock::now();
-    if (window != nullptr && presenter.Pacer().Due(Ms(now), ScreenVersion())) {
-        presenter.Look(Ms(now));
-        presentingSinceDelay += Clock::now() - now;
-    }
-}
-
-// The current picture at the next refresh slot, events flowing meanwhile; nothing when the
-// window cannot be seen.
-void SdlBackend::Impl::ShowNow() {
-    if (window == nullptr) {
-        return;
-    }
-    Pump();
-    if (!presenter.Pacer().Visible()) {
-        return;
-    }
-    const Clock::time_point slot = FromMs(presenter.Pacer().NextSlotMs());
-    for (auto now = Clock::now(); now < slot; now = Clock::now()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(slot - now);
-        SDL_Event e;
-        if (left.count() < 2) {
-            std::this_thread::sleep_until(slot);
-        } else if (SDL_WaitEventTimeout(
-                       &e, static_cast<int>(std::min<int64_t>(left.count() - 1, 100))) != 0) {
-            HandleEvent(e);
-        }
-    }
-    const Clock::time_point now = Clock::now();
-    presenter.CheckVisible();
-    presenter.Look(Ms(now));
-    presentingSinceDelay += Clock::now() - now;
-}
-
-void SdlBackend::Impl::WaitUntil(Clock::time_point deadline, bool untilKey) {
-    // A pause in the wait adds its length to the deadline: no time passes for the game.
-    double pausedCounted = pause.PausedMs(SteadyMs());
-    for (;;) {
-        Pump();
-        PresentIfDue();
-        if (untilKey && keyboard.Buffer().Available()) {
-            return;
-        }
-        const double paused = pause.PausedMs(SteadyMs());
-        if (paused != pausedCounted && deadline != kForever) {
-            deadline += std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double, std::milli>(paused - pausedCounted));
-        }
-        pausedCounted = paused;
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            return;
-        }
-        const auto wake = std::min(deadline, PresentDue());
-        if (wake <= now) {
-            continue;
-        }
-        const auto left = wake - now;
-        if (left > std::chrono::milliseconds(2)) {
-            // Sleep until an event comes or shortly before the wake-up, then sleep the rest finely.
-            // A frame's whole delay (150 ms at most) is one sleep: each wake-up costs the
-            // program more than its frame does.
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() - 1;
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(ms, 250))) != 0) {
-                HandleEvent(e);
-            }
-        } else {
-            std::this_thread::sleep_for(left);
-        }
-    }
-}
-
-void SdlBackend::Impl::Close() {
+void SdlBackend::Host::Close() {
     speaker.Close();
     presenter.Detach();
     if (window != nullptr) {
@@ -415,19 +278,12 @@ void SdlBackend::Impl::Close() {
     SDL_Quit();
 }
 
-SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
-
-SdlBackend::~SdlBackend() {
-    impl_->Close();
-}
-
-bool SdlBackend::OpenScreen(std::string& reason) {
-    Impl& s = *impl_;
-    if (s.window != nullptr) {
+bool SdlBackend::Host::OpenWindow(std::string& reason) {
+    if (window != nullptr) {
         return true;
     }
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (!s.StartVideo(reason)) {
+    if (!StartVideo(reason)) {
         return false;
     }
     SdlPresenter::PreferNativeSurface();
@@ -437,125 +293,35 @@ bool SdlBackend::OpenScreen(std::string& reason) {
         SDL_GetDisplayBounds(0, &desk);
     }
     const WindowSize size = DefaultWindowSize(desk.w, desk.h);
-    s.window = SDL_CreateWindow(s.titleBase.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window = SDL_CreateWindow(titleBase.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // The window's surface: the window system's own pixels where the driver has them, else
     // SDL's texture through any renderer it offers.
-    if (s.window == nullptr || SDL_GetWindowSurface(s.window) == nullptr) {
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         reason = SDL_GetError();
-        s.Close();
+        Close();
         return false;
     }
-    s.presenter.Attach(s.window);
-    SDL_SetWindowMinimumSize(s.window, 160, 120);
-    s.ReadRefresh();
+    presenter.Attach(window);
+    SDL_SetWindowMinimumSize(window, 160, 120);
     SDL_StartTextInput();
-    s.speaker.Open();
-    s.presenter.Pacer().RedrawAll();
-    s.presenter.Look(Ms(Clock::now()));
+    speaker.Open();
     return true;
 }
 
-void SdlBackend::CloseScreen() {
-    impl_->Close();
+SdlBackend::SdlBackend() : host_(std::make_unique<Host>(*this)) {
+    UseHost(*host_);
 }
 
-uint64_t SdlBackend::PresentCount() const {
-    return impl_->presenter.Pacer().Shown();
-}
-
-void SdlBackend::SetDimmed(bool dimmed) {
-    impl_->presenter.SetDimmed(dimmed);
-    impl_->PresentIfDue();
-}
-
-bool SdlBackend::Dimmed() const {
-    return impl_->presenter.Dimmed();
-}
-
-void SdlBackend::RedrawAll() {
-    impl_->presenter.Pacer().RedrawAll();
-    impl_->PresentIfDue();
-}
-
-void SdlBackend::ShowNow() {
-    impl_->ShowNow();
+SdlBackend::~SdlBackend() {
+    host_->Close();
 }
 
 SdlKeyboard& SdlBackend::Keyboard() {
-    return impl_->keyboard;
-}
-
-bool SdlBackend::KeyAvailable() {
-    impl_->Pump();
-    impl_->PresentIfDue();
-    return impl_->keyboard.Buffer().Available();
-}
-
-uint8_t SdlBackend::ReadKeyByte() {
-    impl_->WaitUntil(kForever, true);
-    impl_->presentingSinceDelay = {};  // pictures shown while waiting were the wait's own time
-    return impl_->keyboard.Buffer().ReadByte();
-}
-
-void SdlBackend::ToneOn(int hz) {
-    impl_->pause.ToneOn(hz);
-    impl_->FollowSpeaker();
-}
-
-void SdlBackend::ToneOff() {
-    impl_->pause.ToneOff();
-    impl_->FollowSpeaker();
-}
-
-void SdlBackend::OnFrameEvent(FrameEvent event, uint32_t /*frame*/) {
-    Impl& s = *impl_;
-    if (event == FrameEvent::PlayBegins || event == FrameEvent::PlayEnds) {
-        s.pause.SetInPlay(event == FrameEvent::PlayBegins, SteadyMs());
-        s.HoldWhilePaused();  // play that begins unseen begins paused
-    }
-}
-
-void SdlBackend::OnPictureToShow() {
-    Impl& s = *impl_;
-    if (s.window == nullptr) {
-        return;
-    }
-    // The picture before it had its refresh; then this one is shown at once, and has its own
-    // refresh counted from the moment it stands in the window.
-    s.ShowNow();
-    s.presentingSinceDelay = {};
-}
-
-void SdlBackend::DelayMs(int ms) {
-    if (ms <= 0) {
-        return;
-    }
-    // The picture shown while the frame polled the keyboard took time the frame would not take on
-    // the adapter: the delay is shortened by it, so that a frame lasts its work and its delay.
-    const Clock::duration wanted = std::chrono::milliseconds(ms);
-    const Clock::duration given = std::min(impl_->presentingSinceDelay, wanted);
-    impl_->WaitUntil(Clock::now() + (wanted - given), false);
-    impl_->presentingSinceDelay = {};
-}
-
-TimeOfDayValue SdlBackend::TimeOfDay() {
-    using namespace std::chrono;
-    // The time of day less the time spent paused: the game's clock stood still meanwhile.
-    const auto paused = duration<double, std::milli>(impl_->pause.PausedMs(SteadyMs()));
-    const auto now = system_clock::now() - duration_cast<system_clock::duration>(paused);
-    const std::time_t secs = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    const auto sinceSecond = now - system_clock::from_time_t(secs);
-    int hundredths = static_cast<int>(duration_cast<milliseconds>(sinceSecond).count() / 10);
-    hundredths = std::clamp(hundredths, 0, 99);
-    return TimeOfDayValue{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                          static_cast<uint8_t>(std::min(local.tm_sec, 59)),
-                          static_cast<uint8_t>(hundredths)};
+    return host_->keyboard;
 }
 
 void SdlBackend::SetTitle(const std::string& title) {
-    impl_->titleBase = title;
-    impl_->ShowTitle();
+    host_->titleBase = title;
+    host_->ShowState(Paused(), Note());
 }

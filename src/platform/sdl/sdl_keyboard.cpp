@@ -5,6 +5,29 @@
 
 namespace {
 
+// Ctrl, Shift and Alt on either side, the system keys and the locks: keys that alone give the PC
+// no keystroke.
+bool IsModifier(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+        case SDLK_APPLICATION:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The PC key of a desktop key. The keypad by its position; the keys with a name by what the
 // layout says they are; the letter and digit keys by position under Alt (the PC's Alt codes are
 // the keys' scan codes) and otherwise by the layout's letter (Ctrl+letter is the layout's).
@@ -84,6 +107,9 @@ PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12) {
         return PcFunctionKey(key.sym - SDLK_F1 + 1);
     }
+    if (IsModifier(key.sym)) {
+        return PcKey::kModifier;
+    }
     if (alt) {
         if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
             return PcLetterKey(static_cast<char>('A' + (key.scancode - SDL_SCANCODE_A)));
@@ -104,9 +130,6 @@ PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
         default:
             break;
     }
-    if (IsShiftCtrlOrAlt(key.sym)) {
-        return PcKey::kModifier;
-    }
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
         return PcLetterKey(static_cast<char>(key.sym));
     }
@@ -123,20 +146,6 @@ bool IsKeypadDigit(PcKey k) {
 
 }  // namespace
 
-bool IsShiftCtrlOrAlt(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return true;
-        default:
-            return false;
-    }
-}
-
 SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     const Uint16 mod = key.mod;
     PcModifiers mods;
@@ -149,12 +158,12 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     const PcKey pc = PcKeyOf(key, mods.alt);
 
     PressResult r;
+    r.key = pc;
+    r.mods = mods;
     r.platformKey = PlatformKeyOf(pc, mods);
     if (r.platformKey != PlatformKey::kNone) {
         // The window's own keys never reach the game.
         r.handled = true;
-        r.fullscreenToggle = r.platformKey == PlatformKey::kFullscreen;
-        r.screenshot = r.platformKey == PlatformKey::kScreenshot;
         return r;
     }
     if (IsKeypadDigit(pc)) {
@@ -204,28 +213,27 @@ void SdlKeyboard::Settle() {
     }
 }
 
-void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
+void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key, KeyGate* gate) {
     Settle();
     const SDL_Scancode sc = key.keysym.scancode;
     const bool inRange = sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES;
-    if (key.repeat != 0) {
-        // A repeat of a key released by focus loss (or never seen pressed) gives nothing.
-        if (!inRange || !held_.test(sc)) {
-            textTaken_ = true;
-            return;
-        }
-    } else if (inRange) {
-        held_.set(sc);
+    // A repeat of a key released by focus loss (or never seen pressed) gives nothing.
+    if (key.repeat != 0 && (!inRange || !held_.test(sc))) {
+        textTaken_ = true;
+        return;
     }
     const PressResult r = TranslatePress(key.keysym);
+    if (gate != nullptr &&
+        gate->TakeKeyPress(WindowKeyPress{r.key, r.mods, r.platformKey, key.repeat != 0})) {
+        // Taken by the window: neither its text nor its repeats give anything.
+        textTaken_ = true;
+        return;
+    }
+    if (key.repeat == 0 && inRange) {
+        held_.set(sc);
+    }
     textTaken_ = r.handled;
     textIsRepeat_ = key.repeat != 0;
-    if (r.fullscreenToggle && key.repeat == 0) {
-        toggleRequested_ = true;
-    }
-    if (r.screenshot && key.repeat == 0) {
-        screenshotRequested_ = true;
-    }
     if (r.keystroke) {
         buffer_.Push(*r.keystroke, key.repeat != 0);
     }
@@ -248,13 +256,13 @@ void SdlKeyboard::HandleText(const SDL_TextInputEvent& text) {
     }
 }
 
-void SdlKeyboard::HandleEvent(const SDL_Event& event) {
+void SdlKeyboard::HandleEvent(const SDL_Event& event, KeyGate* gate) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) {
         Settle();  // a press's text comes right after it, or not at all
     }
     switch (event.type) {
         case SDL_KEYDOWN:
-            HandleKeyDown(event.key);
+            HandleKeyDown(event.key, gate);
             break;
         case SDL_KEYUP: {
             const SDL_Scancode sc = event.key.keysym.scancode;
@@ -275,16 +283,4 @@ void SdlKeyboard::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-bool SdlKeyboard::TakeFullscreenToggle() {
-    const bool r = toggleRequested_;
-    toggleRequested_ = false;
-    return r;
-}
-
-bool SdlKeyboard::TakeScreenshotRequest() {
-    const bool r = screenshotRequested_;
-    screenshotRequested_ = false;
-    return r;
 }

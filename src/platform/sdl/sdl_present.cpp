@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_present.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -24,7 +23,6 @@ void SdlPresenter::PreferNativeSurface() {
 void SdlPresenter::Attach(SDL_Window* window) {
     window_ = window;
     surface_ = nullptr;
-    pacer_.RedrawAll();
 }
 
 void SdlPresenter::Detach() {
@@ -33,44 +31,48 @@ void SdlPresenter::Detach() {
     scratch_ = {};
 }
 
-void SdlPresenter::CheckVisible() {
+bool SdlPresenter::Visible() const {
+    return window_ != nullptr &&
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+bool SdlPresenter::Begin(bool& whole) {
     if (window_ == nullptr) {
-        return;
+        return false;
     }
-    const Uint32 flags = SDL_GetWindowFlags(window_);
-    pacer_.SetVisible((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0);
-}
-
-void SdlPresenter::SetDimmed(bool dimmed) {
-    if (dimmed != dimmed_) {
-        dimmed_ = dimmed;
-        surfaceFormat_ = 0;  // the colours are made again
-        pacer_.RedrawAll();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+        return false;
     }
-}
-
-void SdlPresenter::TakeSurface(SDL_Surface* surface) {
     if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) {
         // A new surface (the window was resized or made anew) holds nothing of the picture.
         surface_ = surface;
         surfaceW_ = surface->w;
         surfaceH_ = surface->h;
         scaler_.SetLayout(LayoutFor(surface->w, surface->h));
-        pacer_.RedrawAll();
         scratch_ = {};
+        whole = true;
     }
     if (surface->format->format != surfaceFormat_) {
-        surfaceFormat_ = surface->format->format;
-        direct_ = surface->format->BytesPerPixel == 4;
-        const auto& palette = WindowPalette(dimmed_);
-        for (size_t i = 0; i < colours_.size(); ++i) {
-            const uint32_t c = palette[i];
-            const auto r = static_cast<Uint8>(c >> 16), g = static_cast<Uint8>(c >> 8),
-                       b = static_cast<Uint8>(c);
-            // Into the surface's own pixels, or ARGB8888 to be converted.
-            colours_[i] = direct_ ? SDL_MapRGB(surface->format, r, g, b) : 0xFF000000u | c;
-        }
-        pacer_.RedrawAll();
+        whole = true;
+    }
+    return true;
+}
+
+void SdlPresenter::TakeColours(SDL_Surface* surface, bool dimmed) {
+    if (surface->format->format == surfaceFormat_ && dimmed == dimmed_) {
+        return;
+    }
+    surfaceFormat_ = surface->format->format;
+    dimmed_ = dimmed;
+    direct_ = surface->format->BytesPerPixel == 4;
+    const auto& palette = WindowPalette(dimmed_);
+    for (size_t i = 0; i < colours_.size(); ++i) {
+        const uint32_t c = palette[i];
+        const auto r = static_cast<Uint8>(c >> 16), g = static_cast<Uint8>(c >> 8),
+                   b = static_cast<Uint8>(c);
+        // Into the surface's own pixels, or ARGB8888 to be converted.
+        colours_[i] = direct_ ? SDL_MapRGB(surface->format, r, g, b) : 0xFF000000u | c;
     }
 }
 
@@ -98,28 +100,13 @@ void SdlPresenter::DrawArea(SDL_Surface* surface, const WindowRect& area) {
                       surface->pitch);
 }
 
-bool SdlPresenter::Look(double nowMs) {
-    const uint32_t version = ScreenVersion();
-    if (window_ == nullptr || !pacer_.Visible()) {
+bool SdlPresenter::Draw(const std::vector<PictureRect>& changes, bool whole, bool dimmed) {
+    SDL_Surface* surface = surface_;
+    if (surface == nullptr) {
         return false;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
-        // Tried again a refresh later.
-        pacer_.Looked(version, false, nowMs);
-        pacer_.RedrawAll();
-        return false;
-    }
-    TakeSurface(surface);
-    const bool whole = pacer_.RedrawAllAsked();
-    const std::vector<PictureRect>& changes = shown_.Take(ScreenPixels(), whole);
-    if (changes.empty()) {
-        pacer_.Looked(version, false, nowMs);
-        return false;
-    }
+    TakeColours(surface, dimmed);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        pacer_.Looked(version, false, nowMs);
-        pacer_.RedrawAll();
         return false;
     }
     int result = 0;
@@ -144,13 +131,5 @@ bool SdlPresenter::Look(double nowMs) {
                                : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
                                                               static_cast<int>(rects.size()));
     }
-    // The next picture's refresh counts from the moment this one stands in the window.
-    pacer_.Looked(version, true,
-                  std::chrono::duration<double, std::milli>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-    if (result != 0) {
-        pacer_.RedrawAll();  // the surface went stale under us: all of it again
-    }
-    return true;
+    return result == 0;  // otherwise the surface went stale under us
 }

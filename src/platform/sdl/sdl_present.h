@@ -12,7 +12,6 @@
 
 #include "platform/window/picture_changes.h"
 #include "platform/window/picture_scaler.h"
-#include "platform/window/present_pacer.h"
 
 class SdlPresenter {
   public:
@@ -23,19 +22,18 @@ class SdlPresenter {
     void Attach(SDL_Window* window);
     void Detach();
 
-    PresentPacer& Pacer() { return pacer_; }
-    // Reads whether the window can be seen (neither hidden nor minimised).
-    void CheckVisible();
-    // Looks at the framebuffer and shows what changed since the last picture (all of it after
-    // RedrawAll). Returns whether a picture went to the window.
-    bool Look(double nowMs);
-    // Shows the picture dimmed (each channel halved) or in its own colours; the whole window is
-    // redrawn when that changes.
-    void SetDimmed(bool dimmed);
-    bool Dimmed() const { return dimmed_; }
+    // Whether the window can be seen (neither hidden nor minimised).
+    bool Visible() const;
+    // Takes the window's surface for a picture: false when there is none to draw into now;
+    // `whole` set when the surface is new (the window was resized or made anew).
+    bool Begin(bool& whole);
+    // Draws the picture's changed rectangles (all of it, the bars black, when `whole`), dimmed
+    // (each channel halved) or in its own colours, and sends them to the window: false when the
+    // surface could not be drawn or went stale.
+    bool Draw(const std::vector<PictureRect>& changes, bool whole, bool dimmed);
 
   private:
-    void TakeSurface(SDL_Surface* surface);
+    void TakeColours(SDL_Surface* surface, bool dimmed);
     void DrawArea(SDL_Surface* surface, const WindowRect& area);
 
     SDL_Window* window_ = nullptr;
@@ -45,8 +43,6 @@ class SdlPresenter {
     bool direct_ = true;  // the surface has 32-bit pixels the scaler writes into
     bool dimmed_ = false;
     std::array<uint32_t, 16> colours_{};
-    PresentPacer pacer_;
-    ShownPicture shown_;
     PictureScaler scaler_;
     std::vector<SDL_Rect> rects_;
     std::vector<uint32_t> scratch_;  // for a surface of another depth: the area, then converted

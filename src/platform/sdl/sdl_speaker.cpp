@@ -3,15 +3,9 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "platform/sdl/quiet_stderr.h"
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 SdlSpeaker::SdlSpeaker() = default;
 
@@ -81,9 +75,6 @@ void SdlSpeaker::Post(int hz) {
 }
 
 void SdlSpeaker::ToneOn(int hz) {
-    if (hz < 19) {
-        return;
-    }
     Post(hz);
 }
 

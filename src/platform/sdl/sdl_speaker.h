@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/window/steady_clock.h"
 #include "platform/window/tone_renderer.h"
 
 class SdlSpeaker {
@@ -25,7 +26,7 @@ class SdlSpeaker {
     bool IsOpen() const { return device_ != 0; }
     const std::string& Failure() const { return failure_; }
 
-    void ToneOn(int hz);  // below 19 Hz is ignored
+    void ToneOn(int hz);  // the window session asks for none below 19 Hz
     void ToneOff();
     // The loudness from the next buffer on: `volume` per cent of the tones' full loudness, or
     // nothing when muted (ToneRenderer::SetVolume).
@@ -44,6 +45,3 @@ class SdlSpeaker {
     std::mutex mutex_;
     SpeakerStream stream_{kSampleRate, kFrames};
 };
-
-// Seconds on the steady clock, as the speaker stamps its calls.
-double SteadySeconds();

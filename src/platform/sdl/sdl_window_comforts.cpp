@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_window_comforts.h"
 
-#include "platform/sdl/sdl_keyboard.h"
-
 bool WindowSight::Take(Uint8 windowEvent) {
     const bool before = Seen();
     switch (windowEvent) {
@@ -28,24 +26,6 @@ bool WindowSight::Take(Uint8 windowEvent) {
             break;
     }
     return Seen() != before;
-}
-
-bool IsModifierKey(const SDL_Keysym& key) {
-    if (IsShiftCtrlOrAlt(key.sym)) {
-        return true;
-    }
-    switch (key.sym) {
-        case SDLK_LGUI:
-        case SDLK_RGUI:
-        case SDLK_MODE:
-        case SDLK_CAPSLOCK:
-        case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK:
-        case SDLK_APPLICATION:
-            return true;
-        default:
-            return false;
-    }
 }
 
 const char* PausedWindowTitle(bool paused) {

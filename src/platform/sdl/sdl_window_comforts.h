@@ -22,9 +22,6 @@ class WindowSight {
     bool focused_ = true;
 };
 
-// Keys that alone give the PC no keystroke: Shift, Ctrl, Alt, the system keys and the locks.
-bool IsModifierKey(const SDL_Keysym& key);
-
 // The window's title, paused or not.
 const char* PausedWindowTitle(bool paused);
 
