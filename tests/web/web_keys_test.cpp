@@ -115,22 +115,33 @@ TEST(WebKeys, PressesGiveTheDesktopKeystrokes) {
             EXPECT_EQ(r.keystroke->scan, k.keystroke->scan);
         }
         EXPECT_EQ(r.preventDefault, k.preventDefault);
-        EXPECT_FALSE(r.fullscreenToggle);
-        EXPECT_FALSE(r.screenshot);
+        EXPECT_EQ(r.platformKey, PlatformKey::kNone);
     }
 }
+
+// The window session's part of the route as the keyboard sees it: the platform's keys go no
+// further, and their fresh presses are counted.
+struct PlatformKeys : KeyGate {
+    int screenshots = 0;
+    bool TakeKeyPress(const WindowKeyPress& p) override {
+        if (p.platform == PlatformKey::kNone) return false;
+        screenshots += p.platform == PlatformKey::kScreenshot && !p.repeat ? 1 : 0;
+        return true;
+    }
+};
 
 TEST(WebKeys, F12SavesThePictureAndTheGameNeverSeesIt) {
     for (const WebKeyPress& p : {Press("F12", "F12"), Press("F12", "F12", kCtrl)}) {
         const WebKeyResult r = TranslateWebKey(p);
-        EXPECT_TRUE(r.screenshot);
+        EXPECT_EQ(r.platformKey, PlatformKey::kScreenshot);
         EXPECT_FALSE(r.keystroke.has_value());
         EXPECT_TRUE(r.preventDefault);
-        EXPECT_FALSE(r.fullscreenToggle);
     }
     WebKeyboard k;
-    EXPECT_TRUE(k.Press(Press("F12", "F12"), false).screenshot);
-    EXPECT_FALSE(k.Press(Press("F12", "F12"), true).screenshot) << "a held F12 saves once";
+    PlatformKeys gate;
+    EXPECT_TRUE(k.Press(Press("F12", "F12"), false, &gate).preventDefault);
+    EXPECT_TRUE(k.Press(Press("F12", "F12"), true, &gate).preventDefault);
+    EXPECT_EQ(gate.screenshots, 1) << "a held F12 is one press";
     EXPECT_FALSE(k.Buffer().Available());
 }
 
@@ -138,13 +149,13 @@ TEST(WebKeys, AltEnterSwitchesFullScreenAndNeverReachesTheGame) {
     for (const char* code : {"Enter", "NumpadEnter"}) {
         SCOPED_TRACE(code);
         const WebKeyResult r = TranslateWebKey(Press("Enter", code, false, false, kAlt));
-        EXPECT_TRUE(r.fullscreenToggle);
+        EXPECT_EQ(r.platformKey, PlatformKey::kFullscreen);
         EXPECT_FALSE(r.keystroke.has_value());
         EXPECT_TRUE(r.preventDefault);
     }
     // With Ctrl as well (how some systems report AltGr) it is no toggle.
     const WebKeyResult altGr = TranslateWebKey(Press("Enter", "Enter", kCtrl, false, kAlt));
-    EXPECT_FALSE(altGr.fullscreenToggle);
+    EXPECT_EQ(altGr.platformKey, PlatformKey::kNone);
 }
 
 TEST(WebKeys, ThePagesOwnKeysAreNamedAndKeptFromTheGame) {
@@ -167,6 +178,32 @@ TEST(WebKeys, ThePagesOwnKeysAreNamedAndKeptFromTheGame) {
         if (c.expected != PlatformKey::kNone) {
             EXPECT_FALSE(r.keystroke.has_value());
         }
+    }
+}
+
+// A paused game waits for a key: the modifier and lock keys alone are not one, every other key
+// is; F11 is no key of the page's.
+TEST(WebKeys, ModifierAndLockKeysAloneAreNotAKeyThatEndsAPause) {
+    const struct {
+        WebKeyPress press;
+        PcKey key;
+    } cases[] = {
+        {Press("Shift", "ShiftLeft", false, kShift), PcKey::kModifier},
+        {Press("Control", "ControlRight", kCtrl), PcKey::kModifier},
+        {Press("Alt", "AltLeft", false, false, kAlt), PcKey::kModifier},
+        {Press("AltGraph", "AltRight", kCtrl, false, kAlt), PcKey::kModifier},
+        {Press("Meta", "MetaLeft", false, false, false, kMeta), PcKey::kModifier},
+        {Press("CapsLock", "CapsLock"), PcKey::kModifier},
+        {Press("NumLock", "NumLock"), PcKey::kModifier},
+        {Press("a", "KeyA"), PcKey::kNone},
+        {Press("c", "KeyC", false, false, false, kMeta), PcKey::kNone},
+        {Press("ArrowLeft", "ArrowLeft"), PcKey::kLeft},
+        {Press("F11", "F11"), PcKey::kNone},
+        {Press("Escape", "Escape"), PcKey::kEscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.press.key) + " " + std::string(c.press.code));
+        EXPECT_EQ(TranslateWebKey(c.press).key, c.key);
     }
 }
 

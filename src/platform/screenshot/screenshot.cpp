@@ -13,10 +13,6 @@
 #include "platform/graphics/graphics.h"
 #include "platform/png/palette_png.h"
 
-int ScreenshotSourceRow(int y) {
-    return static_cast<int>((2LL * y + 1) * kScreenHeight / (2LL * kScreenshotHeight));
-}
-
 std::string ScreenshotFolder(std::string& why) {
     return UserFolderPath(UserFolder::Pictures, why);
 }

@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/graphics/graphics.h"
+
 constexpr int kScreenshotWidth = 1280;
 constexpr int kScreenshotHeight = 960;
 
 // The screen row that row y of the screenshot shows (nearest, by the rows' centres); a column x
-// shows screen column x / 2.
-int ScreenshotSourceRow(int y);
+// shows screen column x / 2. Here, for the page too, which draws its screenshots by it.
+constexpr int ScreenshotSourceRow(int y) {
+    return static_cast<int>((2LL * y + 1) * kScreenHeight / (2LL * kScreenshotHeight));
+}
 
 // The folder for screenshots: $XDG_PICTURES_DIR/Kovra, else the pictures folder that the desktop's
 // user-dirs.dirs names, else ~/Pictures/Kovra (on Windows %USERPROFILE%\Pictures\Kovra). Empty,

@@ -63,10 +63,7 @@ struct SdlBackend::Host : WindowHost {
     bool OpenWindow(std::string& reason) override;
     void CloseWindow() override { Close(); }
     double NowMs() override { return SteadyMs(); }
-    double WallClockMs() override {
-        using namespace std::chrono;
-        return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-    }
+    double WallClockMs() override { return SystemClockMs(); }
     double RefreshMs() override;
     void PollEvents() override;
     void WaitForEvents(double untilMs) override;

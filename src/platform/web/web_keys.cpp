@@ -28,6 +28,15 @@ PcKey NamedPcKey(std::string_view key) {
     return PcKey::kNone;
 }
 
+// Keys that alone give the PC no keystroke: the modifiers, the system keys and the locks.
+bool IsModifierName(std::string_view key) {
+    for (const std::string_view m : {"Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Fn",
+                                     "CapsLock", "NumLock", "ScrollLock", "Hyper", "Super"}) {
+        if (key == m) return true;
+    }
+    return false;
+}
+
 // F1..F12 by name ("F" and a number); nothing for a name that is not a function key at all.
 std::optional<int> FunctionKeyNumber(std::string_view key) {
     if (key.size() < 2 || key.size() > 3 || key[0] != 'F') {
@@ -79,11 +88,16 @@ PcKey CtrlKey(std::string_view key, std::string_view code) {
 }
 
 WebKeyResult Give(Keystroke k, bool preventDefault = true) {
-    return WebKeyResult{k, preventDefault};
+    WebKeyResult r;
+    r.keystroke = k;
+    r.preventDefault = preventDefault;
+    return r;
 }
 
 WebKeyResult Swallow() {
-    return WebKeyResult{std::nullopt, true};
+    WebKeyResult r;
+    r.preventDefault = true;
+    return r;
 }
 
 // A key the PC decides by itself: its keystroke, or nothing kept from the browser.
@@ -94,43 +108,9 @@ WebKeyResult Decided(const PcKeyResult& r, bool preventDefault) {
     return preventDefault ? Swallow() : WebKeyResult{};
 }
 
-}  // namespace
-
-WebKeyResult TranslateWebKey(const WebKeyPress& p) {
-    // The system's own shortcuts (Cmd, the Windows key) are left to the browser.
-    if (p.meta) {
-        return WebKeyResult{};
-    }
-    PcModifiers mods;
-    mods.shift = p.shift;
-    mods.ctrl = p.ctrl;
-    mods.alt = p.alt;
-    // Ctrl with Alt is how some systems report AltGr: the typed character decides.
-    mods.altGr = p.ctrl && p.alt;
-
-    const std::optional<int> function = FunctionKeyNumber(p.key);
-    const PcKey named = function ? PcFunctionKey(*function) : NamedPcKey(p.key);
-    switch (const PlatformKey platform = PlatformKeyOf(named, mods)) {
-        case PlatformKey::kFullscreen:
-            if (named == PcKey::kF11) {
-                return WebKeyResult{};  // the browser's own full screen
-            }
-            // Alt+Enter: the page's, as on the desktop; the game never sees it.
-            return WebKeyResult{std::nullopt, true, true, platform};
-        case PlatformKey::kPause: {
-            WebKeyResult r;
-            r.platformKey = platform;
-            return r;
-        }
-        case PlatformKey::kScreenshot: {
-            // F12: the page's, as on the desktop, rather than the browser's.
-            WebKeyResult r{std::nullopt, true, false, platform};
-            r.screenshot = true;
-            return r;
-        }
-        case PlatformKey::kNone:
-            break;
-    }
+// What the PC gives for a press, and whether the page keeps it from the browser.
+WebKeyResult Translate(const WebKeyPress& p, PcModifiers mods, PcKey named,
+                       const std::optional<int>& function) {
     if (!mods.altGr && function) {
         // F1..F10, alone or with Shift, Ctrl or Alt; they stay the browser's too (F5 still
         // reloads). F13 and beyond are the browser's alone.
@@ -160,24 +140,64 @@ WebKeyResult TranslateWebKey(const WebKeyPress& p) {
     return WebKeyResult{};
 }
 
-WebKeyResult WebKeyboard::Press(const WebKeyPress& press, bool repeat) {
+}  // namespace
+
+WebKeyResult TranslateWebKey(const WebKeyPress& p) {
+    if (p.meta) {
+        // The system's own shortcuts (Cmd, the Windows key) are left to the browser.
+        WebKeyResult r;
+        r.key = IsModifierName(p.key) ? PcKey::kModifier : PcKey::kNone;
+        return r;
+    }
+    PcModifiers mods;
+    mods.shift = p.shift;
+    mods.ctrl = p.ctrl;
+    mods.alt = p.alt;
+    // Ctrl with Alt is how some systems report AltGr: the typed character decides.
+    mods.altGr = p.ctrl && p.alt;
+
+    const std::optional<int> function = FunctionKeyNumber(p.key);
+    const PcKey named = function ? PcFunctionKey(*function) : NamedPcKey(p.key);
+    // F11 is the browser's own full screen: the page leaves it to the browser.
+    const PcKey key = IsModifierName(p.key) ? PcKey::kModifier
+                      : named == PcKey::kF11 ? PcKey::kNone
+                                             : named;
+    const PlatformKey platform = PlatformKeyOf(key, mods);
+    WebKeyResult r;
+    if (platform != PlatformKey::kNone) {
+        // The page's own keys (Alt+Enter, Pause, F12, as on the desktop): the game never sees
+        // them, and they are kept from the browser.
+        r.preventDefault = true;
+    } else if (named != PcKey::kF11) {
+        r = Translate(p, mods, named, function);
+    }
+    r.key = key;
+    r.mods = mods;
+    r.platformKey = platform;
+    return r;
+}
+
+WebKeyResult WebKeyboard::Press(const WebKeyPress& press, bool repeat, KeyGate* gate) {
+    WebKeyResult r = TranslateWebKey(press);
+    if (gate != nullptr &&
+        gate->TakeKeyPress(WindowKeyPress{r.key, r.mods, r.platformKey, repeat})) {
+        // Taken by the window session: nothing for the game, nothing for the browser.
+        r.keystroke.reset();
+        r.preventDefault = true;
+        return r;
+    }
     const bool known = held_.find(press.code) != held_.end();
     if (repeat && !known && !press.code.empty()) {
         // Still kept from the browser when it is one of the game's keys.
-        WebKeyResult r = TranslateWebKey(press);
         r.keystroke.reset();
-        r.fullscreenToggle = false;
-        r.screenshot = false;
         return r;
     }
     if (!press.code.empty()) {
         held_.emplace(press.code);
     }
-    WebKeyResult r = TranslateWebKey(press);
     if (r.keystroke) {
         buffer_.Push(*r.keystroke, repeat);
     }
-    r.screenshot = r.screenshot && !repeat;  // a held F12 saves one picture
     return r;
 }
 

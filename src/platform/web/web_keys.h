@@ -10,6 +10,7 @@
 
 #include "platform/pc/pc_keyboard.h"
 #include "platform/window/key_buffer.h"
+#include "platform/window/window_session.h"
 
 struct WebKeyPress {
     std::string_view key;   // KeyboardEvent.key: the character typed, or the key's name
@@ -23,9 +24,12 @@ struct WebKeyPress {
 struct WebKeyResult {
     std::optional<Keystroke> keystroke;  // what the PC would have put in its buffer
     bool preventDefault = false;         // the page keeps the press from the browser
-    bool fullscreenToggle = false;       // Alt+Enter: the picture fills the screen, or stops
+    // The PC key the press is for the window session, with its modifiers: a named key (F11 is
+    // the browser's own full screen, so none), kModifier for Shift, Control, Alt, the system
+    // and the lock keys alone; and what the platform makes of it.
+    PcKey key = PcKey::kNone;
+    PcModifiers mods;
     PlatformKey platformKey = PlatformKey::kNone;  // a key the page keeps from the game
-    bool screenshot = false;             // F12: the picture is saved as an image
 };
 
 WebKeyResult TranslateWebKey(const WebKeyPress& press);
@@ -35,8 +39,9 @@ WebKeyResult TranslateWebKey(const WebKeyPress& press);
 // released by focus loss (or never seen pressed) gives nothing.
 class WebKeyboard {
   public:
-    // A keydown event; returns what the page does with it.
-    WebKeyResult Press(const WebKeyPress& press, bool repeat);
+    // A keydown event; returns what the page does with it. The press goes to `gate` first (the
+    // window session): a press it takes gives nothing and is kept from the browser.
+    WebKeyResult Press(const WebKeyPress& press, bool repeat, KeyGate* gate = nullptr);
     void Release(std::string_view code);  // a keyup event
     void LoseFocus();                     // the canvas lost the keyboard
 

@@ -1,0 +1,252 @@
+// The browser back end's JavaScript (linked with --js-library): the page's canvas, the speaker as
+// a Web Audio tone, the display's refresh, and the page around the picture. web_backend.cpp calls
+// these by name; everything the game decides (what to draw, when, which tone) is decided there.
+
+mergeInto(LibraryManager.library, {
+  // ---- The canvas ----------------------------------------------------------------------------
+  // The page's canvas is a 4:3 box on the page (its style keeps it so, letterboxed in full
+  // screen). Its pixels are the 640x350 picture enlarged by whole factors without smoothing, as
+  // many as fit the box's device pixels; the browser scales them smoothly to the box, so pixels
+  // stay sharp and rows keep even heights. Only the rectangles that changed are drawn: into the
+  // unscaled picture (a canvas of its own, `picture`), then enlarged from it into the canvas.
+  kovra_screen_open: function(selector) {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas || !canvas.getContext) return 0;
+    const ctx = canvas.getContext("2d", {alpha: false});
+    if (!ctx) return 0;
+    const picture = document.createElement("canvas");
+    picture.width = 640;
+    picture.height = 350;
+    const pictureCtx = picture.getContext("2d", {alpha: false});
+    if (!pictureCtx) return 0;
+    const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: pictureCtx, image: null,
+               resized: true, refreshMs: 1000 / 60, frames: [], open: true};
+    if (typeof ResizeObserver === "function") {
+      new ResizeObserver(() => { s.resized = true; }).observe(canvas);
+    }
+    window.addEventListener("resize", () => { s.resized = true; });
+    // A page that cannot be seen is drawn nothing; seen again, it is drawn whole.
+    document.addEventListener("visibilitychange", () => { s.resized = true; });
+    // The display's refresh: the median of the last intervals between animation frames (a
+    // hidden page's or a busy moment's long ones are left out).
+    let last = 0;
+    const frame = (t) => {
+      if (!s.open) return;
+      if (last > 0 && t - last > 2 && t - last < 100) {
+        s.frames.push(t - last);
+        if (s.frames.length > 31) s.frames.shift();
+        if (s.frames.length >= 7) {
+          const sorted = s.frames.slice().sort((a, b) => a - b);
+          s.refreshMs = sorted[sorted.length >> 1];
+        }
+      }
+      last = t;
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    Module.kovraScreen = s;
+    if (Module.onScreen) Module.onScreen("open", picture);
+    return 1;
+  },
+
+  // Whether the page can be seen.
+  kovra_screen_visible: function() { return document.hidden ? 0 : 1; },
+
+  // The display's refresh period as measured so far, in milliseconds.
+  kovra_screen_refresh_ms: function() {
+    const s = Module.kovraScreen;
+    return s ? s.refreshMs : 1000 / 60;
+  },
+
+  // Whether the canvas box may have changed its size (or the page was hidden) since the last
+  // call.
+  kovra_screen_take_resized: function() {
+    const s = Module.kovraScreen;
+    if (!s || !s.resized) return 0;
+    s.resized = false;
+    return 1;
+  },
+
+  // The canvas box's size in device pixels, into `size` (two ints).
+  kovra_screen_box: function(size) {
+    const s = Module.kovraScreen;
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[size >> 2] = s ? Math.max(1, Math.round(s.canvas.clientWidth * ratio)) : 1;
+    HEAP32[(size >> 2) + 1] = s ? Math.max(1, Math.round(s.canvas.clientHeight * ratio)) : 1;
+  },
+
+  // Returns once the browser has painted a frame (at most a tenth of a second).
+  kovra_screen_painted__deps: ['$Asyncify'],
+  kovra_screen_painted: function() {
+    return Asyncify.handleSleep((wakeUp) => {
+      let done = false;
+      const finish = () => {
+        if (done) return;
+        done = true;
+        wakeUp();
+      };
+      const timer = setTimeout(finish, 100);
+      requestAnimationFrame(() => requestAnimationFrame(() => { clearTimeout(timer); finish(); }));
+    });
+  },
+
+  // Gives the canvas w x h pixels (which clears them); returns whether they changed.
+  kovra_screen_size: function(w, h) {
+    const s = Module.kovraScreen;
+    if (!s || (s.canvas.width === w && s.canvas.height === h)) return 0;
+    s.canvas.width = w;
+    s.canvas.height = h;
+    return 1;
+  },
+
+  // Draws the picture's rectangle (x, y, w, h) from `rgba` (the whole 640x350 picture, four
+  // bytes a pixel) into the picture and, enlarged sx by sy, into the canvas.
+  kovra_screen_draw: function(rgba, x, y, w, h, sx, sy) {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.rgba !== rgba) {
+      // The program's memory seen as the picture's pixels, anew when that memory grew.
+      s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
+      s.rgba = rgba;
+    }
+    s.pictureCtx.putImageData(s.image, 0, 0, x, y, w, h);
+    s.ctx.imageSmoothingEnabled = false;
+    s.ctx.drawImage(s.picture, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+  },
+
+  // After the rectangles of one picture.
+  kovra_screen_shown: function() {
+    const s = Module.kovraScreen;
+    if (s && Module.onScreen) Module.onScreen("shown", s.picture);
+  },
+
+  kovra_screen_close: function() {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    // Back to text: the picture goes.
+    s.open = false;
+    s.ctx.fillStyle = "#000";
+    s.ctx.fillRect(0, 0, s.canvas.width, s.canvas.height);
+    Module.kovraScreen = null;
+    if (Module.onScreen) Module.onScreen("closed", s.picture);
+  },
+
+  // Alt+Enter: the canvas's stage (the canvas alone, centred on black) fills the screen, or
+  // leaves full screen. Called within the key press, so the browser grants it.
+  kovra_screen_toggle_fullscreen: function() {
+    const s = Module.kovraScreen;
+    if (!s) return;
+    const stage = s.canvas.closest("#stage") || s.canvas;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+    s.resized = true;
+  },
+
+  // F12: the picture the program made (`rgba`, w x h, four bytes a pixel) as a PNG named `name`,
+  // which the page downloads.
+  kovra_screen_save: function(rgba, w, h, name) {
+    const file = UTF8ToString(name);
+    const out = document.createElement("canvas");
+    out.width = w;
+    out.height = h;
+    const ctx = out.getContext("2d");
+    if (!ctx) return;
+    const image = ctx.createImageData(w, h);
+    image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    ctx.putImageData(image, 0, 0);
+    out.toBlob((blob) => {
+      if (!blob) return;
+      if (Module.onScreenshot) {
+        Module.onScreenshot(blob, file);
+        return;
+      }
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(blob);
+      a.download = file;
+      a.click();
+      setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+    }, "image/png");
+  },
+
+  // ---- The speaker ---------------------------------------------------------------------------
+  // A square wave at a moderate volume through a mild low-pass. Browsers start sound only after a
+  // gesture of the player's, so the audio graph is made at the first key press or click; tones
+  // asked for before that are silent.
+  kovra_speaker_open: function() {
+    if (Module.kovraSpeaker) return;
+    const sp = {ctx: null, osc: null, gain: null, hz: 0, on: false};
+    Module.kovraSpeaker = sp;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const report = (state) => { if (Module.onAudio) Module.onAudio(state); };
+    if (!Context) { report("unavailable"); return; }
+    report("waiting");
+    const start = () => {
+      if (sp.ctx) {
+        if (sp.ctx.state === "suspended") sp.ctx.resume();
+        return;
+      }
+      try {
+        sp.ctx = new Context();
+        sp.osc = sp.ctx.createOscillator();
+        sp.osc.type = "square";
+        sp.osc.frequency.value = 440;
+        const filter = sp.ctx.createBiquadFilter();
+        filter.type = "lowpass";
+        filter.frequency.value = 5000;
+        filter.Q.value = 0.5;
+        sp.gain = sp.ctx.createGain();
+        sp.gain.gain.value = 0;
+        sp.osc.connect(filter);
+        filter.connect(sp.gain);
+        sp.gain.connect(sp.ctx.destination);
+        sp.osc.start();
+        const update = () => report(sp.ctx.state === "running" ? "running" : "waiting");
+        sp.ctx.onstatechange = update;
+        if (sp.ctx.state === "suspended") sp.ctx.resume();
+        update();
+      } catch (e) {
+        sp.ctx = null;
+        report("unavailable");
+      }
+    };
+    for (const type of ["keydown", "pointerdown", "touchstart"]) {
+      window.addEventListener(type, start, {capture: true});
+    }
+  },
+
+  // Each request is placed on the sound's clock by the moment it was made, so that a tone lasts
+  // exactly as long as the program held it, whatever the size of the sound's blocks: the map
+  // from the page's clock to the sound's is set, a little ahead, by a tone begun in silence and
+  // held while the tone sounds.
+  kovra_speaker_set: function(hz) {
+    const sp = Module.kovraSpeaker;
+    if (!sp || !sp.ctx) return;
+    const lead = 0.015;
+    const now = performance.now() / 1000;
+    const soundNow = sp.ctx.currentTime;
+    if (sp.offset === undefined || (hz > 0 && !sp.on) || now + sp.offset < soundNow) {
+      sp.offset = soundNow + lead - now;
+    }
+    const t = now + sp.offset;
+    if (hz > 0) {
+      sp.osc.frequency.setValueAtTime(hz, t);
+      sp.gain.gain.setValueAtTime(0.12, t);
+    } else {
+      sp.gain.gain.setValueAtTime(0, t);
+    }
+    sp.on = hz > 0;
+    if (Module.onTone) Module.onTone(hz, t);
+  },
+
+  // ---- The page around the picture ---------------------------------------------------------
+  // The page says what the keys do on the screen that is up, and that the game is paused.
+  kovra_page_phase: function(phase) {
+    if (Module.onPhase) Module.onPhase(UTF8ToString(phase));
+  },
+  kovra_page_paused: function(paused) {
+    if (Module.onPause) Module.onPause(!!paused);
+  },
+});
