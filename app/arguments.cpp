@@ -1,9 +1,13 @@
 #include "arguments.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <system_error>
 
 #include "platform/replay/replay_files.h"
+#include "platform/replay/replay_format.h"
 #include "platform/replay/replay_scores.h"
 
 #ifndef KOVRA_VERSION
@@ -26,6 +30,11 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
         }
         return line;
     }
+    if (argc == 2 && NamesAReplay(std::string(arg))) {
+        line.action = CommandLine::Action::Replay;
+        line.replay = std::string(arg);
+        return line;
+    }
     if (argc > 2) {
         line.action = CommandLine::Action::Bad;
         line.problem = "too many arguments";
@@ -44,12 +53,61 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     return line;
 }
 
-namespace {
+bool NamesAReplay(const std::string& arg) {
+    if (arg.empty() || arg[0] == '-') return false;
+    constexpr std::string_view kExtension = ".keys";
+    if (arg.size() > kExtension.size() &&
+        arg.compare(arg.size() - kExtension.size(), kExtension.size(), kExtension) == 0) {
+        return true;
+    }
+    // The first line alone, and no more than a first line can hold; only of a plain file, so that
+    // a pipe or a device named by mistake is not waited on.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(arg, ec)) return false;
+    std::ifstream in(arg, std::ios::binary);
+    std::string first;
+    char c = 0;
+    while (first.size() < 200 && in.get(c) && c != '\n') first.push_back(c);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    std::string version;
+    return ReadReplayHeader(first, version);
+}
+
+std::string WhereTheGuideIs() {
 #ifdef _WIN32
-constexpr const char* kWhereTheKeysAre = "its keys and how to play are in README.txt beside kovra.exe.";
+    return "its keys and how to play are in README.txt beside kovra.exe.";
 #else
-constexpr const char* kWhereTheKeysAre = "its keys and how to play are in the manual page kovra(6).";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        // Installed: the manual page stands in share/man of the prefix above bin/ or games/.
+        const fs::path prefix = program.parent_path().parent_path();
+        const fs::path page = prefix / "share/man/man6/kovra.6.gz";
+        if (fs::is_regular_file(page, ec)) {
+            // man finds the pages of the system's prefixes by name; any other by its path.
+            const bool known = prefix == "/usr" || prefix == "/usr/local";
+            return "its keys and how to play are in the manual page kovra(6): " +
+                   (known ? std::string("man kovra") : "man -l " + page.string()) + ".";
+        }
+    }
+#if defined(KOVRA_BUILD_TREE) && defined(KOVRA_SOURCE_TREE)
+    // Run from the tree it was built in.
+    const fs::path page = fs::path(KOVRA_BUILD_TREE) / "packaging/kovra.6";
+    const fs::path readme = fs::path(KOVRA_SOURCE_TREE) / "README.md";
+    if (fs::is_regular_file(page, ec)) {
+        return "its keys and how to play are in its manual page, man -l " + page.string() +
+               ", and in " + readme.string() + ".";
+    }
+    if (fs::is_regular_file(readme, ec)) {
+        return "its keys and how to play are in " + readme.string() + ".";
+    }
 #endif
+    return "its keys and how to play are in README.md of its source.";
+#endif
+}
+
+namespace {
 
 // Writes the text whole, or says it could not: a failed write is an error, not a success.
 bool Print(std::FILE* to, const std::string& text) {
@@ -80,7 +138,7 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
             return std::nullopt;
         case CommandLine::Action::Help:
             return Print(stdout, std::string(kUsage) + "\nKovra, a space-combat game in a window; " +
-                                     kWhereTheKeysAre + "\n")
+                                     WhereTheGuideIs() + "\n")
                        ? 0
                        : 1;
         case CommandLine::Action::Version:

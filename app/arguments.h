@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* kUsage = "usage: kovra [--help | --version | --scores | --replay FILE]";
+inline constexpr const char* kUsage =
+    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys]";
 
 struct CommandLine {
     enum class Action {
         Play,     // no arguments: the game
         Help,     // --help: the usage line, exit 0
         Version,  // --version: the version, exit 0
-        Replay,   // --replay FILE: a recorded game played back in the window
+        Replay,   // --replay FILE, or one replay's path: a recorded game played back in the window
         Scores,   // --scores: the best kept games, exit 0
         Bad,      // anything else: the usage line on standard error, exit 2
     };
@@ -22,6 +23,15 @@ struct CommandLine {
 };
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]);
+
+// Whether the one argument names a replay, as a file manager's double-click or a drop onto the
+// program passes it: a path (not an option) ending in ".keys", or a file whose first line is a
+// replay's.
+bool NamesAReplay(const std::string& arg);
+
+// Where a player finds how to play, for the way this program was installed: its manual page
+// beside it, else the manual page and README of the tree it was built in.
+std::string WhereTheGuideIs();
 
 // Prints what the command line asks for and gives the program's exit status; nothing when the
 // game is to be played.

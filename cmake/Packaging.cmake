@@ -66,6 +66,9 @@ if(TARGET kovra)
   install(TARGETS kovra RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/kovra.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT data)
+  # The replays' file type, which the desktop entry opens: a double-click on a replay watches it.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/kovra-replay.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kovra.xml COMPONENT data)
   if(icon_outputs)
     foreach(size IN LISTS KOVRA_ICON_SIZES)
       install(FILES ${KOVRA_PKG_DIR}/icon-${size}.png

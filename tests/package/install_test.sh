@@ -28,7 +28,7 @@ out=$(cmake --install "$tree" --prefix "$prefix" 2>&1) || fail "the install afte
 
 version=$(sed -n 's/^project(kovra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 expected=(bin/kovra share/applications/kovra.desktop share/man/man6/kovra.6.gz
-          share/doc/kovra/copyright share/doc/kovra/changelog.gz)
+          share/mime/packages/kovra.xml share/doc/kovra/copyright share/doc/kovra/changelog.gz)
 for s in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${s}x${s}/apps/kovra.png")
 done
@@ -45,6 +45,11 @@ $(diff <(echo "$want") <(echo "$got"))"
 cmp -s "$prefix/bin/kovra" "$tree/kovra" || fail "the installed game is not the built one"
 answer=$("$prefix/bin/kovra" --version 2>&1) || fail "the installed game does not start: $answer"
 [ "$answer" = "kovra $version" ] || fail "the installed game answers --version with '$answer'"
+# --help names the manual page installed beside it, by its path (the prefix is none of the system's).
+answer=$("$prefix/bin/kovra" --help 2>&1) || fail "the installed game's --help failed: $answer"
+echo "$answer" | grep -qF "man -l $prefix/share/man/man6/kovra.6.gz" ||
+    fail "the installed game's --help does not name its manual page: $answer"
+cmp -s "$prefix/share/mime/packages/kovra.xml" "$src/packaging/kovra-replay.xml" || fail "replays' MIME type"
 cmp -s "$prefix/share/applications/kovra.desktop" "$src/packaging/kovra.desktop" || fail "desktop entry"
 desktop-file-validate "$prefix/share/applications/kovra.desktop" || fail "the desktop entry is not valid"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/kovra.desktop")

@@ -63,6 +63,40 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
 [ -z "$warnings" ] || fail "manual page warnings: $warnings"
 zcat "$root/usr/share/man/man6/kovra.6.gz" | grep -q "Alt+Enter" || fail "manual page lacks the display keys"
 
+# --help names the manual page beside the program.
+help=$("$root/usr/games/kovra" --help 2>&1) || fail "--help failed: $help"
+echo "$help" | grep -qF "man -l $root/usr/share/man/man6/kovra.6.gz" || fail "--help does not name the manual page: $help"
+
+# The replays' file type: a replay is known by its name or by its first line, and the desktop entry
+# opens it with its path, so that a file manager's double-click watches it. Checked in a private
+# MIME database and application folder, as the package's triggers would build them.
+grep -qx 'Exec=kovra %f' "$root/usr/share/applications/kovra.desktop" || fail "the desktop entry takes no file"
+grep -qx 'MimeType=application/x-kovra-replay;' "$root/usr/share/applications/kovra.desktop" ||
+    fail "the desktop entry opens no replays"
+[ -f "$root/usr/share/mime/packages/kovra.xml" ] || fail "missing the replays' MIME type"
+xdg=$work/xdg
+mkdir -p "$xdg/share/mime/packages" "$xdg/share/applications" "$xdg/home"
+cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/kovra.xml" "$xdg/share/mime/packages/"
+cp "$root/usr/share/applications/kovra.desktop" "$xdg/share/applications/"
+mime_out=$(XDG_DATA_HOME=$xdg/home XDG_DATA_DIRS=$xdg/share update-mime-database "$xdg/share/mime" 2>&1) ||
+    fail "the MIME type does not build: $mime_out"
+[ -z "$mime_out" ] || fail "update-mime-database says: $mime_out"
+update-desktop-database "$xdg/share/applications" || fail "update-desktop-database failed"
+grep -qx 'application/x-kovra-replay=kovra.desktop;' "$xdg/share/applications/mimeinfo.cache" ||
+    fail "replays are not opened by the game: $(cat "$xdg/share/applications/mimeinfo.cache")"
+printf '# replay of kovra %s\nx\n' "$version" > "$work/replay-without-extension"
+printf 'x\n' > "$work/named.keys"
+printf 'x\n' > "$work/notes"
+content_type() {
+    XDG_DATA_HOME=$xdg/home XDG_DATA_DIRS=$xdg/share gio info -a standard::content-type "$1" |
+        sed -n 's/.*standard::content-type: //p'
+}
+for f in replay-without-extension named.keys; do
+    [ "$(content_type "$work/$f")" = application/x-kovra-replay ] ||
+        fail "$f is not a replay to the desktop: $(content_type "$work/$f")"
+done
+[ "$(content_type "$work/notes")" = text/plain ] || fail "any text is a replay: $(content_type "$work/notes")"
+
 # lintian: no errors.
 if lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1); then :; fi
 echo "$lintian_out"

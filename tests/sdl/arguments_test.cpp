@@ -1,5 +1,6 @@
 // The desktop game's command line: --help and --version answer and end the program before any
-// window opens (so they run without a display); anything else is refused with the usage line.
+// window opens (so they run without a display), --help naming where the guide is; one replay's
+// path is watched as --replay watches it; anything else is refused with the usage line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -39,7 +40,8 @@ Outcome RunKovra(const std::string& args) {
     return o;
 }
 
-const std::string kUsageLine = "usage: kovra [--help | --version | --scores | --replay FILE]\n";
+const std::string kUsageLine =
+    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys]\n";
 
 TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) {
     const Outcome help = RunKovra("--help");
@@ -69,6 +71,59 @@ TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) 
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.err, "kovra: " + b.problem + "\n" + kUsageLine);
     }
+}
+
+TEST(KovraCommandLine, HelpNamesTheGuideOfTheTreeTheProgramWasBuiltIn) {
+    // Run from its build folder: the manual page made there, readable with man -l, and the README.
+    const std::string page = std::string(KOVRA_BINARY_DIR) + "/packaging/kovra.6";
+    const Outcome help = RunKovra("--help");
+    EXPECT_NE(help.out.find("man -l " + page + ","), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(std::string(KOVRA_SOURCE_DIR) + "/README.md"), std::string::npos)
+        << help.out;
+    EXPECT_EQ(std::system(("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | grep -q 'ten steps'").c_str()),
+              0)
+        << "the manual page it names does not read with man -l";
+}
+
+// One argument that is a replay, as a file manager or a drop onto the program passes it, is
+// watched as --replay watches it: without a display that ends in the screen's failure (status 1),
+// or in the replay's refusal; anything else stays an unknown argument.
+TEST(KovraCommandLine, OneReplaysPathIsWatchedAndOtherArgumentsStayUnknown) {
+    const std::string dir = TempPath("replay-args");
+    std::filesystem::create_directories(dir);
+    const std::string replay = "# replay of kovra " KOVRA_TEST_VERSION "\nx\nn\n@5:q\nx\n# end of the replay\n";
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return "'" + dir + "/" + name + "'";
+    };
+    struct Case {
+        std::string args;
+        int status;
+        std::string said;  // what standard error says, after "kovra: "
+        bool usage;        // the usage line follows
+    };
+    const std::vector<Case> cases = {
+        {write("game.keys", replay), 1, "", false},  // by its name: the screen cannot open
+        {write("game", replay), 1, "", false},       // by its first line
+        {write("game.txt", "\xef\xbb\xbf" + replay), 2, "unknown argument", true},  // not first
+        {write("notes.txt", "x\n"), 2, "unknown argument", true},
+        {write("damaged.keys", "x\n"), 2, "is not a replay", false},  // refused as a replay
+        {"'" + dir + "/missing.keys'", 2, "cannot read the replay", false},
+        {"-x.keys", 2, "unknown argument '-x.keys'", true},  // options start with -
+        {"/dev/null", 2, "unknown argument '/dev/null'", true},
+        {write("two.keys", replay) + " " + write("three.keys", replay), 2, "too many arguments",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = RunKovra(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(o.err.rfind("kovra: ", 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find(kUsageLine) != std::string::npos, c.usage) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(KovraCommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {

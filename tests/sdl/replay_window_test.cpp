@@ -331,6 +331,39 @@ TEST(KovraReplayFile, ADamagedReplayOrOneOfAnotherVersionIsRefusedWithOneLine) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "data")) << "a refused replay keeps nothing";
 }
 
+// A replay opened as a document, as a file manager's double-click or a drop onto the program
+// passes it (kovra FILE), is watched in the window to the score screen kovra-run shows for it.
+TEST(KovraReplayWindow, AReplayOpenedAsADocumentIsWatchedToItsScoreScreen) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const Folders folders{scratch / "data", scratch / "pictures"};
+    const std::string replay = scratch.Write("game.keys", HandReplay(KOVRA_TEST_VERSION, ""));
+    const RunResult run =
+        RunKovraRun(scratch, "--keys '" + replay + "' --shot 'exit:" + (scratch / "score.pgm") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Image screen;
+    int maxValue = 0;
+    ASSERT_TRUE(ReadPgm(scratch / "score.pgm", screen, maxValue));
+
+    Child watch = Spawn({kKovra, replay}, folders.Env(x), scratch / "watch.log");
+    const unsigned long window = x.FindWindow("Kovra - replay", 20);
+    ASSERT_NE(window, 0u) << ReadFile(scratch / "watch.log");
+    // The score screen stands for a moment before its recorded key: look until it shows, or the
+    // window goes.
+    double best = 0;
+    for (int look = 0; look < 1200 && best < 0.99; ++look) {
+        const std::optional<Capture> shot = x.Shot(window);
+        if (!shot) break;
+        best = std::max(best, ShownShare(*shot, screen));
+        Pause(50);
+    }
+    EXPECT_GE(best, 0.99) << "the window never showed the replay's score screen";
+    EXPECT_EQ(watch.Wait(60.0), 0) << ReadFile(scratch / "watch.log");
+    EXPECT_EQ(ReadFile(scratch / "watch.log"), "");
+    EXPECT_FALSE(std::filesystem::exists(folders.data)) << "watching keeps no replay";
+}
+
 TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStopsAReplay) {
     XSession x;
     REQUIRE_X_SESSION(x);
