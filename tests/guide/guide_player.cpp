@@ -27,8 +27,9 @@ PlayerView LookAtScreen() {
     PlayerView v;
     const int l = game.currentLocation;
     for (int s = 1; s <= kShips; ++s) {
-        // A mark is on the screen where it was last drawn.
-        if (game.shipPresent[s][l] && game.shipSrsDrawn[s][l]) {
+        // A mark is on the screen where it was last drawn, unless a warp has just blanked the
+        // window.
+        if (!game.scansCleared && game.shipPresent[s][l] && game.shipSrsDrawn[s][l]) {
             v.ships.push_back({static_cast<int>(game.shipSrsPrevX[s][l]),
                                static_cast<int>(game.shipSrsPrevY[s][l])});
         }
