@@ -1,14 +1,15 @@
 // The page's server and the published folder, without a browser: build-web/site/ holds exactly the
 // page's files; the server answers those and nothing else of the build tree (its own files, the
 // emscripten cache's links, paths that climb out, a link to a file or a folder all answer 404);
-// script/web serves the published folder, and a port in use or a bad port ends in one line naming
-// the port and KOVRA_WEB_PORT, with status 2.
+// script/web serves the published folder, and a port in use or a bad port (0 among them) ends in one
+// line naming the port and KOVRA_WEB_PORT, with status 2. A flood of requests on one connection, or
+// many connections, never make the server hold much, and what it held goes with the client.
 //
 //   node server_test.mjs --build build-web
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { lstatSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -50,6 +51,51 @@ async function withPortInUse(body) {
     holder.close();
   }
 }
+
+// A port of 127.0.0.1 that was free a moment ago.
+async function freePort() {
+  return withPortInUse(async (port) => port);
+}
+
+// The server as script/web runs it, in a process of its own, on a free port: { child, port }.
+async function startServer(folder) {
+  for (let attempt = 0; ; attempt++) {
+    const port = await freePort();
+    const child = spawn("node", ["tests/web/static_server.mjs", folder, String(port)],
+      { cwd: repo, stdio: ["ignore", "pipe", "pipe"] });
+    const started = await new Promise((ok) => {
+      let text = "";
+      child.stdout.on("data", (d) => {
+        text += d;
+        if (/served at/.test(text)) ok(true);
+      });
+      child.on("close", () => ok(false));
+    });
+    if (started) return { child, port };
+    if (attempt === 5) throw new Error("the server would not start");
+  }
+}
+
+// The resident memory of a process, in MB.
+function residentMb(pid) {
+  const m = /^VmRSS:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"));
+  return Number(m[1]) / 1024;
+}
+
+// One connection that sends `count` GETs of `path` at once, pipelined. It reads nothing when
+// `read` is false; else it collects what comes back. Resolves to { socket, received() }.
+function pipelined(port, path, count, read) {
+  const socket = connect(port, "127.0.0.1");
+  const chunks = [];
+  socket.on("error", () => {});
+  socket.on("data", (d) => chunks.push(d));
+  if (!read) socket.pause();
+  const request = `GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`;
+  socket.write(request.repeat(count));
+  return { socket, received: () => Buffer.concat(chunks) };
+}
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // The published folder: the files of web/, kovra.js and kovra.wasm, plain copies of the built ones.
 const pageNames = [...readdirSync(join(repo, "web")), "kovra.js", "kovra.wasm"].sort();
@@ -128,15 +174,73 @@ await withPortInUse(async (port) => {
   assert.equal(lines.length, 1, `not one line: ${r.stderr}`);
   assert.match(lines[0], new RegExp(`\\bport ${port}\\b.*KOVRA_WEB_PORT`));
 });
-for (const bad of ["http", "70000", "-1"]) {
+for (const bad of ["http", "70000", "-1", "0"]) {
   const r = await run("node", ["tests/web/static_server.mjs", site, bad]);
   assert.equal(r.status, 2, `port "${bad}"`);
   assert.match(r.stderr.trim(), new RegExp(`^[^\\n]*"${bad}"[^\\n]*KOVRA_WEB_PORT[^\\n]*$`));
 }
 
+{
+  const r = await run("node", ["tests/web/static_server.mjs", "--check", "0"]);
+  assert.equal(r.status, 2, "the port check takes 0");
+  assert.match(r.stderr.trim(), /^[^\n]*"0"[^\n]*KOVRA_WEB_PORT[^\n]*$/);
+}
+
+// Floods: the server's memory stays under 100 MB and falls back when the clients go.
+{
+  const { child, port } = await startServer(site);
+  const wasm = readFileSync(join(site, "kovra.wasm"));
+  try {
+    // A few requests pipelined on one connection are all answered, in order, whole.
+    const few = pipelined(port, "/kovra.wasm", 8, true);
+    for (let waited = 0; few.received().length < 8 * wasm.length && waited < 10000; waited += 50) {
+      await sleep(50);
+    }
+    few.socket.destroy();
+    const answers = few.received().toString("latin1").split("HTTP/1.1 200 OK\r\n").slice(1);
+    assert.equal(answers.length, 8, "not 8 answers to 8 pipelined requests");
+    for (const a of answers) {
+      const body = Buffer.from(a.slice(a.indexOf("\r\n\r\n") + 4), "latin1");
+      assert.ok(body.subarray(0, wasm.length).equals(wasm), "a pipelined answer is not kovra.wasm");
+    }
+
+    await sleep(500);
+    const baseline = residentMb(child.pid);
+    let peak = baseline;
+    const watch = setInterval(() => (peak = Math.max(peak, residentMb(child.pid))), 50);
+    // 5000 GETs of kovra.wasm on one connection whose client reads nothing; then 300 connections
+    // of 20 each, read by nobody either.
+    const flood = [pipelined(port, "/kovra.wasm", 5000, false)];
+    await sleep(2000);
+    for (let i = 0; i < 300; i++) flood.push(pipelined(port, "/kovra.wasm", 20, false));
+    await sleep(3000);
+    // Meanwhile the server answers a player.
+    const r = await fetch(`http://127.0.0.1:${port}/kovra.wasm`, { headers: { Connection: "close" } });
+    assert.equal(r.status, 200);
+    assert.ok(Buffer.from(await r.arrayBuffer()).equals(wasm), "kovra.wasm during the flood");
+    clearInterval(watch);
+    for (const f of flood) f.socket.destroy();
+    // The memory the flood took goes back within seconds of the clients going.
+    let after = residentMb(child.pid);
+    const gone = Date.now();
+    while (after >= baseline + 15 && Date.now() - gone < 20000) {
+      await sleep(250);
+      after = residentMb(child.pid);
+    }
+    console.log(`server memory: ${baseline.toFixed(1)} MB before the flood, peak ` +
+      `${peak.toFixed(1)} MB, ${after.toFixed(1)} MB ${((Date.now() - gone) / 1000).toFixed(1)} s ` +
+      "after the clients went");
+    assert.ok(peak < 100, `the server grew to ${peak.toFixed(1)} MB under the flood`);
+    assert.ok(after < baseline + 15, `the server holds ${after.toFixed(1)} MB after the clients went`);
+  } finally {
+    child.kill();
+  }
+}
+
 // script/web serves the published folder.
 {
-  const child = spawn("script/web", [], { cwd: repo, env: { ...process.env, KOVRA_WEB_PORT: "0" } });
+  const child = spawn("script/web", [], { cwd: repo,
+    env: { ...process.env, KOVRA_WEB_PORT: String(await freePort()) } });
   try {
     const url = await new Promise((ok, fail) => {
       let text = "";

@@ -1,14 +1,20 @@
 // Serves the built page on 127.0.0.1: for a player (script/web) or for the browser test. It answers
-// only the page's own files, the files of web/ and the game's kovra.js and kovra.wasm, each only
-// when it is a plain file of the served folder: nothing else of a build tree, no folder listing, and
-// nothing reached through a link.
+// only the page's own files, the files of web/ and what the build adds (the game's kovra.js and
+// kovra.wasm, the large icons), each only when it is a plain file of the served folder: nothing
+// else of a build tree, no folder listing, and nothing reached through a link.
 //
-//   node static_server.mjs FOLDER [PORT]      (PORT 0 picks a free one; default 8000)
+// Whatever a client sends, the server holds little: files are streamed from the disk as fast as the
+// client reads them, a connection's requests are answered one after the other (a client that sends
+// more than a few ahead without reading the answers is cut off), the connections at once are
+// bounded, and an idle one is closed; what a closed connection held goes with it.
+//
+//   node static_server.mjs FOLDER [PORT]      (PORT from 1 to 65535; default 8000)
 //   node static_server.mjs --check PORT        (status 2 and one line when PORT cannot be served)
-import { readdirSync } from "node:fs";
+import { constants, readdirSync } from "node:fs";
 import { createServer } from "node:http";
-import { lstat, readFile } from "node:fs/promises";
+import { open } from "node:fs/promises";
 import { dirname, extname, join, resolve } from "node:path";
+import { pipeline } from "node:stream";
 import { fileURLToPath } from "node:url";
 
 const types = {
@@ -16,11 +22,20 @@ const types = {
   ".js": "text/javascript; charset=utf-8",
   ".mjs": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
   ".wasm": "application/wasm",
   ".png": "image/png",
   ".svg": "image/svg+xml",
   ".ico": "image/x-icon",
 };
+
+// What one client may hold: requests sent ahead of their answers on one connection, connections at
+// once, and the seconds a connection may stay silent (neither reading nor sending).
+export const limits = { pipelined: 16, connections: 64, idleSeconds: 30 };
+
+// The files the build adds to those of the page's source folder.
+export const builtFiles = ["kovra.js", "kovra.wasm", "icon-192.png", "icon-512.png"];
 
 // The names of the page's files: those of the page's source folder, and what the build adds.
 export function pageFiles() {
@@ -28,53 +43,113 @@ export function pageFiles() {
   const names = readdirSync(source, { withFileTypes: true })
     .filter((entry) => entry.isFile() && !entry.name.startsWith("."))
     .map((entry) => entry.name);
-  return [...new Set([...names, "kovra.js", "kovra.wasm"])].sort();
+  return [...new Set([...names, ...builtFiles])].sort();
 }
 
-// Starts serving the page of `root`; resolves to the server once it listens.
+// The page's file that a request's path names, or null.
+function requestedName(url, allowed) {
+  let name;
+  try {
+    // The request's path as sent (a URL parser would take "//name" for a host).
+    const path = url.split(/[?#]/)[0];
+    if (!path.startsWith("/")) return null;
+    name = decodeURIComponent(path).slice(1);
+  } catch {
+    return null;
+  }
+  if (name === "") name = "index.html";
+  return allowed.has(name) ? name : null;
+}
+
+// Answers one request; calls `done` once its answer is out or can never be (the connection went).
+async function answer(base, allowed, req, res, done) {
+  let finished = false;
+  const end = () => {
+    if (!finished) {
+      finished = true;
+      done();
+    }
+  };
+  res.once("finish", end);
+  res.once("close", end);
+  const notFound = () => res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+  if (req.method !== "GET" && req.method !== "HEAD") {
+    res.writeHead(405, { Allow: "GET, HEAD" }).end();
+    return;
+  }
+  const name = requestedName(req.url, allowed);
+  if (name === null) {
+    notFound();
+    return;
+  }
+  let file = null;
+  try {
+    // O_NOFOLLOW: a link is not one of the page's files, wherever it leads; the file is checked
+    // once it is open, so that what is sent is what was checked.
+    file = await open(join(base, name), constants.O_RDONLY | constants.O_NOFOLLOW);
+    const info = await file.stat();
+    if (!info.isFile()) throw new Error("not a file");
+    if (res.destroyed) throw new Error("the client went");
+    res.writeHead(200, {
+      "Content-Type": types[extname(name)] ?? "application/octet-stream",
+      "Content-Length": info.size,
+      "Cache-Control": "no-cache",
+      "X-Content-Type-Options": "nosniff",
+    });
+  } catch {
+    await file?.close().catch(() => {});
+    if (!res.destroyed) notFound();
+    return;
+  }
+  if (req.method === "HEAD") {
+    await file.close().catch(() => {});
+    res.end();
+    return;
+  }
+  // As fast as the client reads, no faster; the file is closed however the stream ends.
+  pipeline(file.createReadStream({ highWaterMark: 64 * 1024 }), res, () => {});
+}
+
+// Starts serving the page of `root`; resolves to the server once it listens (port 0: a free one).
 export function serveFolder(root, port = 0) {
   const base = resolve(root);
   const allowed = new Set(pageFiles());
-  const server = createServer(async (req, res) => {
-    const notFound = () => res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
-    if (req.method !== "GET" && req.method !== "HEAD") {
-      res.writeHead(405, { Allow: "GET, HEAD" }).end();
+  const queues = new WeakMap();  // a connection's requests waiting for the one being answered
+  const server = createServer((req, res) => {
+    const socket = req.socket;
+    if (socket.destroyed) return;  // requests that came with those of a connection cut off
+    let queue = queues.get(socket);
+    if (queue === undefined) {
+      queue = { waiting: [], busy: false };
+      queues.set(socket, queue);
+    }
+    if (queue.waiting.length >= limits.pipelined) {
+      // Far more requests than answers read: not a browser; the connection and all it holds go.
+      queue.waiting.length = 0;
+      socket.destroy();
       return;
     }
-    let name;
-    try {
-      // The request's path as sent (a URL parser would take "//name" for a host).
-      const path = req.url.split(/[?#]/)[0];
-      if (!path.startsWith("/")) throw new Error("not a path");
-      name = decodeURIComponent(path).slice(1);
-    } catch {
-      notFound();
-      return;
-    }
-    if (name === "") name = "index.html";
-    if (!allowed.has(name)) {
-      notFound();
-      return;
-    }
-    try {
-      const file = join(base, name);
-      // lstat: a link is not one of the page's files, wherever it leads.
-      if (!(await lstat(file)).isFile()) {
-        notFound();
+    queue.waiting.push([req, res]);
+    const next = () => {
+      if (queue.busy) return;
+      const job = queue.waiting.shift();
+      if (job === undefined || socket.destroyed) {
+        queue.waiting.length = 0;
         return;
       }
-      const body = await readFile(file);
-      res.writeHead(200, {
-        "Content-Type": types[extname(name)] ?? "application/octet-stream",
-        "Content-Length": body.length,
-        "Cache-Control": "no-cache",
-        "X-Content-Type-Options": "nosniff",
+      queue.busy = true;
+      answer(base, allowed, job[0], job[1], () => {
+        queue.busy = false;
+        next();
       });
-      res.end(req.method === "HEAD" ? undefined : body);
-    } catch {
-      notFound();
-    }
+    };
+    next();
   });
+  server.maxConnections = limits.connections;
+  server.timeout = limits.idleSeconds * 1000;  // a silent connection is closed
+  server.keepAliveTimeout = 5000;
+  server.headersTimeout = 10000;
+  server.requestTimeout = 30000;
   return new Promise((ok, fail) => {
     server.once("error", fail);
     server.listen(port, "127.0.0.1", () => ok(server));
@@ -101,7 +176,7 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
   const check = args[0] === "--check";
   const [root = ".", portText = "8000"] = check ? [".", args[1]] : args;
   const port = /^[0-9]+$/.test(portText ?? "") ? Number(portText) : NaN;
-  if (!(port >= 0 && port <= 65535)) {
+  if (!(port >= 1 && port <= 65535)) {
     console.error(`Kovra: "${portText}" is not a port number; set KOVRA_WEB_PORT to one from 1 to 65535`);
     process.exit(2);
   }
