@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
     if (line.action == CommandLine::Action::Replay) {
         EndByStopSignals();
         backend.SetTitle("Kovra - replay");
+        backend.SetPausesWhenUnseen(false);  // a replay waits for no key: it plays on unseen
         return WatchReplay(line.replay, backend,
                            [&backend] { backend.SetTitle("Kovra - replay, parted from its recording"); });
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cockpit/cockpit.h"
+#include "e2e/runner_files.h"
 #include "platform/graphics/graphics.h"
 #include "platform/replay/wrapping_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -463,4 +464,28 @@ TEST(DesktopPause, TheGameItselfHoldsPlayForPauseAndForAnUnmappedWindow) {
     }
     x.RequestClose(g.window);
     EXPECT_EQ(g.game.Wait(5.0), 0);
+}
+
+// A watched replay has no keys to wait for: its window out of sight pauses nothing, and the
+// replay plays to its end unmapped.
+TEST(DesktopPause, AWatchedReplayPlaysOnWhileItsWindowIsUnmapped) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    // Two keystrokes before play, the calibration's and the sector's clock readings, Q in frame
+    // 20 (three seconds of play), the score screen's keystroke.
+    const std::string replay = scratch.Write(
+        "short.keys", std::string("# replay of kovra ") + KOVRA_TEST_VERSION +
+                          "\nx\nn\nclock:10:00:00.00 clock:10:00:00.00 clock:10:00:00.00\n@20:q\nx\n"
+                          "# end of the replay\n");
+    const std::string log = scratch / "watch.log";
+    Child watch = Spawn({kKovra, "--replay", replay},
+                        {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy",
+                         "XDG_DATA_HOME=" + (scratch / "data"), kLeakRules},
+                        log);
+    const unsigned long window = x.FindWindow("Kovra - replay", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowunmap --sync " + std::to_string(window)), 0);
+    EXPECT_EQ(watch.Wait(60.0), 0) << "the replay stood still unseen\n" << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
 }
