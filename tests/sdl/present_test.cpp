@@ -1,6 +1,5 @@
-// The window's picture path without a window: which parts of the picture changed, the picture
-// enlarged as SDL's own scaling enlarged it (whole factors nearest, then linear), any part drawn
-// alone as the whole would draw it, and the pacing of pictures.
+// The window's picture enlarged without a window: as SDL's own scaling enlarged it (whole factors
+// nearest, then linear), any part drawn alone as the whole would draw it, and the picture modes.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,111 +13,10 @@
 #include "platform/graphics/graphics.h"
 #include "platform/window/picture_changes.h"
 #include "platform/window/picture_scaler.h"
-#include "platform/window/present_pacer.h"
 #include "platform/window/window_palette.h"
+#include "window/picture_pattern.h"
 
 namespace {
-
-using Picture = std::vector<uint8_t>;
-
-Picture Pattern(unsigned seed) {
-    // Blocks of colour with edges in every direction, as the game's pictures have.
-    Picture p(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-    std::mt19937 rng(seed);
-    for (auto& v : p) v = 0;
-    for (int n = 0; n < 400; ++n) {
-        const int x = static_cast<int>(rng() % kScreenWidth),
-                  y = static_cast<int>(rng() % kScreenHeight);
-        const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 20);
-        const auto c = static_cast<uint8_t>(rng() % 16);
-        for (int yy = y; yy < std::min(kScreenHeight, y + h); ++yy) {
-            for (int xx = x; xx < std::min(kScreenWidth, x + w); ++xx) {
-                p[static_cast<size_t>(yy) * kScreenWidth + xx] = c;
-            }
-        }
-    }
-    return p;
-}
-
-bool Covered(const std::vector<PictureRect>& rects, int x, int y) {
-    return std::any_of(rects.begin(), rects.end(), [&](const PictureRect& r) {
-        return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-    });
-}
-
-TEST(ShownPicture, FindsEveryChangedPixelAndLittleElse) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<int, int>> changed;
-        size_t maxRects;
-        int maxArea;  // of all rectangles together
-    };
-    const Case cases[] = {
-        {"nothing", {}, 0, 0},
-        {"one pixel", {{0, 0}}, 1, 1},
-        {"the last pixel", {{639, 349}}, 1, 1},
-        {"a crosshair moved",
-         {{100, 50},
-          {101, 49},
-          {101, 50},
-          {102, 50},
-          {101, 51},
-          {110, 50},
-          {111, 49},
-          {111, 50},
-          {112, 50},
-          {111, 51}},
-         1,
-         13 * 3},
-        {"two far apart", {{10, 10}, {600, 300}}, 2, 2},
-        {"side by side in the same rows", {{50, 200}, {500, 200}, {50, 230}, {500, 230}}, 4, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShownPicture shown;
-        Picture p = Pattern(1);
-        ASSERT_EQ(shown.Take(p.data(), false).size(), 1u) << "the first look finds everything";
-        for (const auto& [x, y] : c.changed) {
-            p[static_cast<size_t>(y) * kScreenWidth + x] ^= 9;
-        }
-        const std::vector<PictureRect> rects = shown.Take(p.data(), false);
-        EXPECT_LE(rects.size(), c.maxRects);
-        EXPECT_EQ(rects.empty(), c.changed.empty());
-        int area = 0;
-        for (const PictureRect& r : rects) area += (r.x1 - r.x0) * (r.y1 - r.y0);
-        EXPECT_LE(area, c.maxArea);
-        for (const auto& [x, y] : c.changed) {
-            EXPECT_TRUE(Covered(rects, x, y)) << x << "," << y;
-        }
-        // Taken as shown: a second look finds nothing, a whole look everything.
-        EXPECT_TRUE(shown.Take(p.data(), false).empty());
-        EXPECT_EQ(shown.Take(p.data(), true),
-                  std::vector<PictureRect>({{0, 0, kScreenWidth, kScreenHeight}}));
-    }
-}
-
-TEST(ShownPicture, ScatteredChangesAllFoundHoweverMany) {
-    ShownPicture shown;
-    Picture p = Pattern(2);
-    shown.Take(p.data(), false);
-    std::mt19937 rng(7);
-    for (int round = 0; round < 20; ++round) {
-        std::vector<std::pair<int, int>> changed;
-        const int n = 1 + round * round * 3;
-        for (int i = 0; i < n; ++i) {
-            const int x = static_cast<int>(rng() % kScreenWidth);
-            const int y = static_cast<int>(rng() % kScreenHeight);
-            p[static_cast<size_t>(y) * kScreenWidth + x] ^= 5;
-            changed.emplace_back(x, y);
-        }
-        const std::vector<PictureRect> rects = shown.Take(p.data(), false);
-        for (const auto& [x, y] : changed) {
-            // (A pixel changed twice in one round is back as it was; it may be left out.)
-            if (std::count(changed.begin(), changed.end(), std::make_pair(x, y)) % 2 == 0) continue;
-            ASSERT_TRUE(Covered(rects, x, y)) << "round " << round << " at " << x << "," << y;
-        }
-    }
-}
 
 // The enlargement as the desktop showed it before it drew its own: the picture enlarged by
 // whole factors with nearest neighbour, then SDL's linear stretch to the layout's rectangle.
@@ -379,32 +277,6 @@ TEST(PictureScaler, DimmedHalvesEveryChannel) {
         EXPECT_EQ(bright[i], 0xFF000000u | kPalette[c]) << c;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(Channel(dim[i], k), Channel(kPalette[c], k) / 2) << c;
     }
-}
-
-TEST(PresentPacer, AtMostOnePictureARefreshNoneWhenNothingChangedOrHidden) {
-    PresentPacer pacer;
-    pacer.SetRefreshMs(16);
-    // The first picture is due at once and whole.
-    EXPECT_TRUE(pacer.Due(0, 1));
-    EXPECT_TRUE(pacer.RedrawAllAsked());
-    pacer.Looked(1, true, 0);
-    EXPECT_FALSE(pacer.RedrawAllAsked());
-    EXPECT_EQ(pacer.DueMs(1), PresentPacer::kNever) << "nothing drawn since";
-    // A change is due a refresh after the last picture, not before.
-    EXPECT_FALSE(pacer.Due(15.9, 2));
-    EXPECT_TRUE(pacer.Due(16, 2));
-    EXPECT_EQ(pacer.DueMs(2), 16);
-    // A look that found the picture unchanged shows nothing and waits for the next change.
-    pacer.Looked(2, false, 20);
-    EXPECT_EQ(pacer.DueMs(2), PresentPacer::kNever);
-    EXPECT_TRUE(pacer.Due(20, 3));
-    EXPECT_EQ(pacer.Shown(), 1u);
-    // Hidden, nothing is due; seen again, the whole picture is.
-    pacer.SetVisible(false);
-    EXPECT_EQ(pacer.DueMs(3), PresentPacer::kNever);
-    pacer.SetVisible(true);
-    EXPECT_TRUE(pacer.RedrawAllAsked());
-    EXPECT_TRUE(pacer.Due(20, 2));
 }
 
 }  // namespace
