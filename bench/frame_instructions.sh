@@ -15,7 +15,7 @@ budget=${KOVRA_FRAME_INSTRUCTIONS:-4000}
 keys=bench/typical_play.keys
 
 if ! command -v valgrind >/dev/null; then
-    echo "frame_instructions: valgrind is not installed (apt-get install valgrind)" >&2
+    echo "frame_instructions: valgrind is not installed (script/bootstrap bench installs it)" >&2
     exit 2
 fi
 if [ ! -x "$build/kovra-run" ]; then
