@@ -61,7 +61,9 @@ desktop-file-validate "$root/usr/share/applications/kovra.desktop" || fail "desk
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
            "$root/usr/share/man/man6/kovra.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page warnings: $warnings"
-zcat "$root/usr/share/man/man6/kovra.6.gz" | grep -q "Alt+Enter" || fail "manual page lacks the display keys"
+# Read whole first: a `zcat | grep -q` that leaves early fails under pipefail.
+manual=$(zcat "$root/usr/share/man/man6/kovra.6.gz")
+grep -q "Alt+Enter" <<<"$manual" || fail "manual page lacks the display keys"
 
 # --help names the manual page beside the program.
 help=$("$root/usr/games/kovra" --help 2>&1) || fail "--help failed: $help"

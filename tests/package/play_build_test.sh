@@ -53,10 +53,13 @@ extra=$(echo "$built" | grep -E '^(test_|bench_)|gtest|gmock|benchmark|^kovra_te
 if grep -rlE 'gtest|gmock|benchmark' "$tree/CMakeFiles" --include=flags.make --include=link.txt; then
     fail "a build command names googletest or Google Benchmark"
 fi
-if grep -E 'gtest|libbenchmark' <(ldd "$tree/kovra"); then
+# The libraries are read whole first: with pipefail, `ldd | grep -q` fails whenever grep has its
+# match and leaves before ldd has written the rest, which a busy machine makes happen.
+libraries=$(ldd "$tree/kovra")
+if grep -E 'gtest|libbenchmark' <<<"$libraries"; then
     fail "the game links googletest or Google Benchmark"
 fi
-ldd "$tree/kovra" | grep -q libSDL2 || fail "the game does not link SDL2"
+grep -q libSDL2 <<<"$libraries" || fail "the game does not link SDL2"
 version=$(sed -n 's/^project(kovra VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 answer=$("$tree/kovra" --version 2>&1) || fail "the built game does not start: $answer"
 [ "$answer" = "kovra $version" ] || fail "the built game answers --version with '$answer'"

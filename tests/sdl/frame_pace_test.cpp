@@ -80,18 +80,22 @@ TEST(FramePace, TheFrameDelayGivesBackTheTimeTheFrameSpentShowingItsPicture) {
     ASSERT_EQ(read(toParent[0], samples, sizeof samples), static_cast<ssize_t>(sizeof samples));
     EXPECT_EQ(probe.Wait(10), 0);
 
-    // The middle sample, by the time spent showing.
-    std::sort(samples, samples + kSamples,
-              [](const Sample& a, const Sample& b) { return a.showMs < b.showMs; });
-    const Sample& s = samples[kSamples / 2];
+    // With the time given back the poll and the delay together last the delay (or the showing,
+    // if longer); without it they would last both. A busy machine only ever wakes the delay
+    // late, by any amount: the sample it disturbed least is the one to judge, and every sample
+    // would be a showing too long without the time given back.
+    const auto excess = [](const Sample& s) {
+        return s.showMs + s.delayMs - std::max<double>(kDelayMs, s.showMs);
+    };
+    const Sample& s = *std::min_element(samples, samples + kSamples,
+                                        [&](const Sample& a, const Sample& b) {
+                                            return excess(a) - a.showMs / 2 < excess(b) - b.showMs / 2;
+                                        });
     // Without a picture that takes a while to show, nothing could tell the two paces apart.
     ASSERT_GE(s.showMs, 5) << s.showMs << "the large window's picture showed too fast to judge the pace";
-    // With the time given back the poll and the delay together last the delay (or the showing,
-    // if longer); without it they would last both.
-    const double expected = std::max<double>(kDelayMs, s.showMs);
-    EXPECT_LT(s.showMs + s.delayMs, expected + s.showMs / 2)
+    EXPECT_LT(excess(s), s.showMs / 2)
         << "showing " << s.showMs << " ms, then a delay of " << s.delayMs << " ms";
-    EXPECT_GE(s.showMs + s.delayMs, kDelayMs - 1);
+    for (const Sample& each : samples) EXPECT_GE(each.showMs + each.delayMs, kDelayMs - 1);
 }
 
 }  // namespace

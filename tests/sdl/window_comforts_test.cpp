@@ -219,10 +219,11 @@ TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees
 }
 
 // What the title's flash showed: at each mark, how many pictures the window showed meanwhile,
-// when, and the light red of the picture then (its rows and pixel count).
+// when (the steady clock's time as the mark came and as it was shown), and the light red of the
+// picture then (its rows and pixel count).
 struct FlashShown {
     uint32_t presents;
-    double atMs;
+    double markedMs, atMs;
     int16_t top, bottom;
     int32_t lightRed;
 };
@@ -237,8 +238,10 @@ class FlashWatch : public WrappingBackend {
     }
     void OnPictureToShow() override {
         const uint64_t before = real_.PresentCount();
+        const double markedMs = NowMs();
         real_.OnPictureToShow();
-        FlashShown f{static_cast<uint32_t>(real_.PresentCount() - before), NowMs(), -1, -1, 0};
+        FlashShown f{static_cast<uint32_t>(real_.PresentCount() - before), markedMs, NowMs(), -1, -1,
+                     0};
         const uint8_t* s = ScreenPixels();
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int xx = 0; xx < kScreenWidth; ++xx) {
@@ -273,6 +276,8 @@ TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErase
     while (read(fd, &f, sizeof f) == sizeof f) shown.push_back(f);
     close(fd);
     ASSERT_EQ(shown.size(), 5u) << "flash marks";
+    // A refresh, less the nanosecond by which the back end's slot may round down.
+    constexpr double kRefreshMs = 1000.0 / 60 - 1e-6;
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "word " << i + 1);
         EXPECT_EQ(shown[i].presents, 1u) << "the word is shown once";
@@ -283,10 +288,16 @@ TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErase
         EXPECT_GE(shown[i].bottom, 8 * size);
         if (i > 0) {
             EXPECT_GT(shown[i].bottom - shown[i].top, shown[i - 1].bottom - shown[i - 1].top);
-            // Xvfb reports no refresh rate: SDL's 60 Hz is assumed.
-            EXPECT_GE(shown[i].atMs - shown[i - 1].atMs, 16.0) << "shown less than a refresh";
+            // Xvfb reports no refresh rate: SDL's 60 Hz is assumed. Each word went to the window
+            // between its mark and the return, by the steady clock the back end reads too; so
+            // from the mark before to this return at least a refresh passed, however late the
+            // machine ran either of them.
+            EXPECT_GE(shown[i].atMs - shown[i - 1].markedMs, kRefreshMs) << "shown less than a refresh";
         }
     }
+    // And from the first mark to the last return, a refresh for each word after the first.
+    EXPECT_GE(shown.back().atMs - shown.front().markedMs, 4 * kRefreshMs)
+        << "the words were shown less than a refresh each";
 }
 
 namespace {

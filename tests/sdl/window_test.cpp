@@ -348,21 +348,36 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
             SetFillStyle(kSolidFill, colour);
             Bar(left, 100, left + 3, 103);  // 4x4: its middle keeps the colour when scaled
         };
+        // The back end reads the same steady clock as the test: a poll that began a whole refresh
+        // after the poll that showed the first block returned finds the refresh over by the back
+        // end's clock too, however late the machine ran either of them. So the latest poll that
+        // showed nothing must have begun within a refresh of it, and no wall-clock margin is
+        // needed.
+        using Clock = std::chrono::steady_clock;
+        const auto msSince = [](Clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+        };
         block(100, 15);
+        const uint64_t beforeFirst = backend.PresentCount();
         KeyAvailable();  // shown at once: nothing was shown for a while
+        const auto firstShown = Clock::now();
+        const double firstAtOnce = backend.PresentCount() > beforeFirst ? 1 : 0;
         block(200, 15);
-        const auto changed = std::chrono::steady_clock::now();
-        double shownMs = -1;
-        while (shownMs < 0 && std::chrono::steady_clock::now() - changed < std::chrono::seconds(1)) {
+        double lastUnshownPollMs = 0;
+        bool presented = false;
+        while (!presented && msSince(firstShown) < 1000) {
+            const double polledMs = msSince(firstShown);
+            const uint64_t n = backend.PresentCount();
             KeyAvailable();
-            // The window is 960x720: the block's middle, picture point (201.5, 101.5), is at
-            // (302.3, 208.8).
-            if (screen.At(id, 302, 208) == 0xFFFFFF) {
-                shownMs = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - changed)
-                              .count();
-            }
+            presented = backend.PresentCount() > n;
+            if (!presented) lastUnshownPollMs = polledMs;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Then the window shows it. The window is 960x720: the block's middle, picture point
+        // (201.5, 101.5), is at (302.3, 208.8).
+        double onScreen = 0;
+        for (const auto looked = Clock::now(); presented && onScreen == 0 && msSince(looked) < 1000;) {
+            if (screen.At(id, 302, 208) == 0xFFFFFF) onScreen = 1;
         }
         const uint64_t afterStill = backend.PresentCount();
         // Hidden, the window is shown nothing however the picture changes; shown again, it gets
@@ -377,7 +392,10 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
         const uint64_t whileHidden = backend.PresentCount() - hidden;
         if (x.Run("xdotool windowmap --sync " + std::to_string(id)) != 0) _exit(4);
         DelayMs(100);
-        const double stillAndShown[4] = {static_cast<double>(afterStill - still), shownMs,
+        const double stillAndShown[6] = {static_cast<double>(afterStill - still),
+                                         firstAtOnce,
+                                         presented ? lastUnshownPollMs : -1,
+                                         onScreen,
                                          static_cast<double>(whileHidden),
                                          static_cast<double>(backend.PresentCount() - hidden)};
         if (write(bytes[1], stillAndShown, sizeof stillAndShown) != sizeof stillAndShown) {
@@ -405,15 +423,18 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     // Xvfb reports no refresh rate: SDL's 60 Hz is assumed.
     EXPECT_GE(pacing[0], 2u);
     EXPECT_LE(pacing[0], pacing[1] * 60 / 1000 + 2) << "presents in " << pacing[1] << " ms";
-    double stillAndShown[4] = {};
+    double stillAndShown[6] = {};
     ASSERT_EQ(read(bytes[0], stillAndShown, sizeof stillAndShown),
               static_cast<ssize_t>(sizeof stillAndShown));
     // The two blocks are two pictures; the still scene before them none.
     EXPECT_EQ(stillAndShown[0], 2) << "pictures shown";
-    EXPECT_GE(stillAndShown[1], 0) << "the changed block never showed";
-    EXPECT_LE(stillAndShown[1], 1000.0 / 60 + 4) << "ms from the change to the screen";
-    EXPECT_EQ(stillAndShown[2], 0) << "pictures shown to the hidden window";
-    EXPECT_GE(stillAndShown[3], 1) << "no picture when the window showed again";
+    EXPECT_EQ(stillAndShown[1], 1) << "the first block was not shown at once";
+    EXPECT_GE(stillAndShown[2], 0) << "the changed block never showed";
+    EXPECT_LT(stillAndShown[2], 1000.0 / 60)
+        << "ms after the picture before it, a poll still did not show the change";
+    EXPECT_EQ(stillAndShown[3], 1) << "the window never showed the changed block";
+    EXPECT_EQ(stillAndShown[4], 0) << "pictures shown to the hidden window";
+    EXPECT_GE(stillAndShown[5], 1) << "no picture when the window showed again";
 
     Picture bars(kScreenWidth * kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y) {
