@@ -1,7 +1,7 @@
 // The browser page played end to end in headless Chromium: the title and the briefing question
 // drawn as the headless runner draws them, a few seconds of play (Left arrows, Ctrl+Left, Space, a
 // warp), the panel's colours at its known places, the crosshair following the keys, quitting with
-// Q and the score screen's texts.
+// Q and the score screen's texts; the whole picture within the page whatever is open under it.
 //
 //   node page_test.mjs --page DIR --modules DIR --refs DIR --start HH:MM:SS.CC [--chromium PATH]
 //
@@ -27,8 +27,12 @@ const { values: opts } = parseArgs({
     chromium: { type: "string" },
     start: { type: "string" },
     runner: { type: "string" },
+    // Only these parts of the test (comma-separated names), for one working on one of them.
+    part: { type: "string" },
   },
 });
+const parts = opts.part ? new Set(opts.part.split(",")) : null;
+const wanted = (name) => parts === null || parts.has(name);
 for (const name of ["page", "modules", "refs", "start"]) {
   if (!opts[name]) throw new Error(`--${name} is missing`);
 }
@@ -390,6 +394,77 @@ async function pauseAndHints(browser, url) {
   await phone.close();
 }
 
+// ---- The whole picture, whatever is open under it --------------------------------------------
+// At the smallest viewport the page is made for and at common ones, with "How to play" open and
+// then after play (with the replay's offer under it), the canvas lies within the page's scrollable
+// area, and scrolled to, all of it is in view. The line of the page's own keys names each of them.
+async function wholePicture(browser, url) {
+  const where = () => ({
+    box: (() => {
+      const r = document.getElementById("screen").getBoundingClientRect();
+      return { top: r.top + scrollY, bottom: r.bottom + scrollY, left: r.left + scrollX,
+        right: r.right + scrollX, height: r.height };
+    })(),
+    scroll: { width: document.scrollingElement.scrollWidth,
+      height: document.scrollingElement.scrollHeight },
+    view: { width: innerWidth, height: innerHeight },
+  });
+  const within = async (page, what) => {
+    const w = await page.evaluate(where);
+    const shown = JSON.stringify(w);
+    assert.ok(w.box.top >= 0 && w.box.left >= 0, `${what}: the picture begins outside the page: ${shown}`);
+    assert.ok(w.box.bottom <= w.scroll.height + 0.5 && w.box.right <= w.scroll.width + 0.5,
+      `${what}: the picture ends outside the page: ${shown}`);
+    assert.ok(w.box.height >= 0.5 * w.view.height, `${what}: the picture is small: ${shown}`);
+    // Scrolled to, the whole picture is in view.
+    const inView = await page.evaluate(() => {
+      const c = document.getElementById("screen");
+      c.scrollIntoView({ block: "nearest", inline: "nearest" });
+      const r = c.getBoundingClientRect();
+      return r.top >= -0.5 && r.bottom <= innerHeight + 0.5 && r.left >= -0.5 &&
+        r.right <= innerWidth + 0.5;
+    });
+    assert.ok(inView, `${what}: scrolled to, the picture is not all in view: ${shown}`);
+  };
+  for (const [width, height] of [[1024, 600], [1366, 768], [1920, 1080]]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    const size = `${width}x${height}`;
+    try {
+      await page.goto(url);
+      await page.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
+      await within(page, `${size}, the page as it opens`);
+      const keys = await page.textContent("#keys");
+      for (const key of ["Alt+Enter", "F11", "F12", "Pause"]) {
+        assert.ok(keys.includes(key), `the page's keys lack ${key}: ${keys}`);
+      }
+      await page.click("#guide summary");
+      assert.equal(await page.evaluate(() => document.getElementById("guide").open), true);
+      await within(page, `${size}, How to play open`);
+      await page.click("#screen");
+      await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 15000 });
+      for (const [key, next] of [["x", "question"], ["n", "play"], ["q", "score"]]) {
+        await press(page, key);
+        await page.waitForFunction((w) => window.kovraPage.phase === w, next, { timeout: 15000 });
+      }
+      await page.waitForSelector("#save-replay", { timeout: 5000 });
+      await within(page, `${size}, How to play open and the replay offered`);
+      await page.click("#screen");
+      await press(page, "Enter");
+      await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+        { timeout: 10000 });
+      await within(page, `${size}, How to play open after the game`);
+    } catch (e) {
+      await saveFailureShot(page, `layout-${size}-failure.png`);
+      throw e;
+    } finally {
+      await context.close();
+    }
+  }
+  console.log("the whole picture is within the page at 1024x600, 1366x768 and 1920x1080");
+}
+
 // ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
 // A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
 // screen. The replay the page offers on the score screen, and the whole one once the game has
@@ -541,217 +616,220 @@ async function main() {
     page.on("request", (r) => {
       if (!r.url().startsWith(url) && !r.url().startsWith("data:")) outside.push(r.url());
     });
-    await page.goto(url);
-    await page.waitForFunction(() => document.body.dataset.state === "running", null,
-      { timeout: 20000 });
+    if (wanted("play")) {
+      await page.goto(url);
+      await page.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
 
-    // Sound waits for the player's first gesture; the page says so.
-    assert.match(await page.textContent("#audio"), /first key press or click/);
-    assert.equal(await page.evaluate(() => window.kovraPage.audio), "waiting");
+      // Sound waits for the player's first gesture; the page says so.
+      assert.match(await page.textContent("#audio"), /first key press or click/);
+      assert.equal(await page.evaluate(() => window.kovraPage.audio), "waiting");
 
-    // The page says how to start, and asks for a click when the picture lacks the keyboard.
-    await page.locator("#status").click();
-    assert.match(await page.textContent("#status"), /Click the picture/);
-    await page.click("#screen");
-    assert.match(await page.textContent("#status"), /Press any key to start/);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+      // The page says how to start, and asks for a click when the picture lacks the keyboard.
+      await page.locator("#status").click();
+      assert.match(await page.textContent("#status"), /Click the picture/);
+      await page.click("#screen");
+      assert.match(await page.textContent("#status"), /Press any key to start/);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
 
-    // The title, once its animation is over, is the runner's title to the pixel.
-    await waitForScreen(page, "the title", sameAs(refs.title));
-    // The visible canvas shows the picture letterboxed at 4:3.
-    const shown = await shownColours(page, [[20, 340]]);
-    assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
-    assert.ok(shown.whole && shown.centred, JSON.stringify(shown));
-    assert.deepEqual(shown.colours, ["000000"]);
+      // The title, once its animation is over, is the runner's title to the pixel.
+      await waitForScreen(page, "the title", sameAs(refs.title));
+      // The visible canvas shows the picture letterboxed at 4:3.
+      const shown = await shownColours(page, [[20, 340]]);
+      assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
+      assert.ok(shown.whole && shown.centred, JSON.stringify(shown));
+      assert.deepEqual(shown.colours, ["000000"]);
 
-    // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
-    // title stays.
-    await press(page, "Alt+Enter");
-    await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null,
-      { timeout: 5000 });
-    await page.waitForTimeout(300);
-    await waitForScreen(page, "the title in full screen", sameAs(refs.title));
-    const full = await shownColours(page, [[20, 340]]);
-    assert.equal(full.colours[0], "000000");
-    assert.ok(Math.abs(full.ratio - 4 / 3) < 0.02 && full.whole && full.centred,
-      `full screen: ${JSON.stringify(full)}`);
-    await press(page, "Alt+Enter");
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
-    await page.waitForTimeout(300);
-    await waitForScreen(page, "the title after full screen", sameAs(refs.title));
-
-    // Any key leaves the title; the briefing question is the runner's too. Declining it starts
-    // the game.
-    await press(page, "x");
-    await page.waitForFunction(() => /Press Y for the briefing/.test(
-      document.getElementById("status").textContent), null, { timeout: 10000 });
-    await waitForScreen(page, "the briefing question", sameAs(refs.question));
-    assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
-      "sound did not start with the first gesture");
-    assert.equal(await page.textContent("#audio"), "");
-    await press(page, "n");
-
-    // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
-    const panel = await waitForScreen(page, "the cockpit", (s) =>
-      (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
-      `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
-    // Played without keys, every picture the page shows is the end of one of the runner's frames:
-    // the same ships from the same clock, moved and drawn the same, pixel for pixel.
-    for (let look = 0; look < 3; look++) {
-      const s = await screen(page);
-      const best = refs.frames.map((f) => ({ frame: f.frame, d: differences(s, f.screen) }))
-        .sort((a, b) => a.d.length - b.d.length)[0];
-      assert.equal(best.d.length, 0, `the page's play matches no frame of the runner's; the ` +
-        `nearest, frame ${best.frame}, differs at ${best.d.slice(0, 5).join(" ")}`);
+      // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
+      // title stays.
+      await press(page, "Alt+Enter");
+      await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null,
+        { timeout: 5000 });
       await page.waitForTimeout(300);
-    }
+      await waitForScreen(page, "the title in full screen", sameAs(refs.title));
+      const full = await shownColours(page, [[20, 340]]);
+      assert.equal(full.colours[0], "000000");
+      assert.ok(Math.abs(full.ratio - 4 / 3) < 0.02 && full.whole && full.centred,
+        `full screen: ${JSON.stringify(full)}`);
+      await press(page, "Alt+Enter");
+      await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+      await page.waitForTimeout(300);
+      await waitForScreen(page, "the title after full screen", sameAs(refs.title));
 
-    const known = [
-      ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
-      ["bottom bevel", 400, 160, 8],
-      ["AntiHydrogen red", 50, 175, 4], ["AntiHydrogen yellow", 90, 175, 14],
-      ["AntiHydrogen green", 130, 175, 2], ["Laser Temp green", 200, 215, 2],
-      ["Laser Temp red", 280, 215, 4], ["Hull Temp yellow", 240, 255, 14],
-      ["lamp box", 349, 3, 15], ["lamp off", 352, 6, 0],
-      ["rim left", 420, 250, 15], ["rim right", 580, 250, 15], ["rim top", 500, 188, 15],
-      ["rim bottom", 500, 312, 15], ["X bar's edge", 325, 230, 15],
-      ["below the cockpit", 320, 330, 0],
-    ];
-    for (const [what, x, y, colour] of known) {
-      assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
-    }
-    // On the visible canvas, enlarged, the panel keeps the adapter's colours.
-    const enlarged = await shownColours(page, [[150, 5], [5, 100], [400, 160], [50, 175]]);
-    assert.deepEqual(enlarged.colours, ["5555ff", "0000aa", "555555", "aa0000"]);
+      // Any key leaves the title; the briefing question is the runner's too. Declining it starts
+      // the game.
+      await press(page, "x");
+      await page.waitForFunction(() => /Press Y for the briefing/.test(
+        document.getElementById("status").textContent), null, { timeout: 10000 });
+      await waitForScreen(page, "the briefing question", sameAs(refs.question));
+      assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
+        "sound did not start with the first gesture");
+      assert.equal(await page.textContent("#audio"), "");
+      await press(page, "n");
 
-    // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
-    const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
-    assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
+      // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
+      const panel = await waitForScreen(page, "the cockpit", (s) =>
+        (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
+        `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
+      // Played without keys, every picture the page shows is the end of one of the runner's frames:
+      // the same ships from the same clock, moved and drawn the same, pixel for pixel.
+      for (let look = 0; look < 3; look++) {
+        const s = await screen(page);
+        const best = refs.frames.map((f) => ({ frame: f.frame, d: differences(s, f.screen) }))
+          .sort((a, b) => a.d.length - b.d.length)[0];
+        assert.equal(best.d.length, 0, `the page's play matches no frame of the runner's; the ` +
+          `nearest, frame ${best.frame}, differs at ${best.d.slice(0, 5).join(" ")}`);
+        await page.waitForTimeout(300);
+      }
 
-    // Twenty Left arrows arrive at once, faster than frames: the type-ahead buffer keeps fifteen
-    // and the laser turns 15 degrees left. Each is kept from the browser.
-    const prevented = await dispatchKeys(page,
-      Array.from({ length: 20 }, () => ({ key: "ArrowLeft", code: "ArrowLeft" })));
-    assert.deepEqual(prevented, Array(20).fill(true));
-    await waitForScreen(page, "the crosshair after fifteen Left arrows", (s) =>
-      crosshairAt(s, crosshairX(15), crosshairY(0)) ||
-      `no crosshair at ${crosshairX(15)},${crosshairY(0)}`);
-    // A held PgUp's repeats are not queued while its first press still waits: up 10 degrees.
-    await dispatchKeys(page, [{ key: "PageUp", code: "PageUp" },
-      ...Array.from({ length: 3 }, () => ({ key: "PageUp", code: "PageUp", repeat: true }))]);
-    // Two Ctrl+Left, typed for real, turn it 20 degrees further.
-    await press(page, "Control+ArrowLeft", 2);
-    const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
-      crosshairAt(s, crosshairX(35), crosshairY(10)) ||
-      `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
-    assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
-    assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
+      const known = [
+        ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
+        ["bottom bevel", 400, 160, 8],
+        ["AntiHydrogen red", 50, 175, 4], ["AntiHydrogen yellow", 90, 175, 14],
+        ["AntiHydrogen green", 130, 175, 2], ["Laser Temp green", 200, 215, 2],
+        ["Laser Temp red", 280, 215, 4], ["Hull Temp yellow", 240, 255, 14],
+        ["lamp box", 349, 3, 15], ["lamp off", 352, 6, 0],
+        ["rim left", 420, 250, 15], ["rim right", 580, 250, 15], ["rim top", 500, 188, 15],
+        ["rim bottom", 500, 312, 15], ["X bar's edge", 325, 230, 15],
+        ["below the cockpit", 320, 330, 0],
+      ];
+      for (const [what, x, y, colour] of known) {
+        assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
+      }
+      // On the visible canvas, enlarged, the panel keeps the adapter's colours.
+      const enlarged = await shownColours(page, [[150, 5], [5, 100], [400, 160], [50, 175]]);
+      assert.deepEqual(enlarged.colours, ["5555ff", "0000aa", "555555", "aa0000"]);
 
-    // What showing the game costs the page's main thread in play, at two viewports (the laser
-    // aimed to and fro, and back where it was).
-    const cpu = [];
-    for (const [width, height] of [[1280, 900], [2560, 1440]]) {
-      await page.setViewportSize({ width, height });
+      // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
+      const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
+      assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
+
+      // Twenty Left arrows arrive at once, faster than frames: the type-ahead buffer keeps fifteen
+      // and the laser turns 15 degrees left. Each is kept from the browser.
+      const prevented = await dispatchKeys(page,
+        Array.from({ length: 20 }, () => ({ key: "ArrowLeft", code: "ArrowLeft" })));
+      assert.deepEqual(prevented, Array(20).fill(true));
+      await waitForScreen(page, "the crosshair after fifteen Left arrows", (s) =>
+        crosshairAt(s, crosshairX(15), crosshairY(0)) ||
+        `no crosshair at ${crosshairX(15)},${crosshairY(0)}`);
+      // A held PgUp's repeats are not queued while its first press still waits: up 10 degrees.
+      await dispatchKeys(page, [{ key: "PageUp", code: "PageUp" },
+        ...Array.from({ length: 3 }, () => ({ key: "PageUp", code: "PageUp", repeat: true }))]);
+      // Two Ctrl+Left, typed for real, turn it 20 degrees further.
+      await press(page, "Control+ArrowLeft", 2);
+      const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
+        crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+        `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
+      assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
+      assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
+
+      // What showing the game costs the page's main thread in play, at two viewports (the laser
+      // aimed to and fro, and back where it was).
+      const cpu = [];
+      for (const [width, height] of [[1280, 900], [2560, 1440]]) {
+        await page.setViewportSize({ width, height });
+        await page.waitForTimeout(1000);
+        cpu.push(`${width}x${height} ${(await mainThreadCpu(page, 6)).toFixed(2)} %`);
+      }
+      console.log(`page main thread CPU in play (of one core): ${cpu.join(", ")}`);
+      await page.setViewportSize({ width: 1400, height: 1000 });
+      await waitForScreen(page, "the crosshair back after aiming to and fro", (s) =>
+        crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+        `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
+
+      // Space switches the laser on: the lamp turns red; a few seconds of play pass.
+      await press(page, " ");
+      await waitForScreen(page, "the laser lamp", (s) =>
+        at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
       await page.waitForTimeout(1000);
-      cpu.push(`${width}x${height} ${(await mainThreadCpu(page, 6)).toFixed(2)} %`);
+
+      // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
+      // sounds the speaker at 440 Hz, and the tone ends with the flash.
+      await press(page, "k");
+      await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
+        { timeout: 10000 });
+      await page.waitForTimeout(200);
+      const speaker = await page.evaluate(() => ({
+        tones: window.kovraPage.tones,
+        times: window.kovraPage.toneTimes,
+        hz: Module.kovraSpeaker.osc.frequency.value,
+        gain: Module.kovraSpeaker.gain.gain.value,
+        state: Module.kovraSpeaker.ctx.state,
+      }));
+      // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
+      assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
+        i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
+      // Each flash's tone lasts its 40 ms on the sound's clock (the program's delay, give or take
+      // the browser's timer).
+      for (let i = 0; i + 1 < speaker.times.length; i += 2) {
+        const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
+        assert.ok(ms >= 39.9 && ms <= 60, `a tone of ${ms} ms`);
+      }
+      console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
+        (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
+      assert.equal(speaker.hz, 440);
+      assert.equal(speaker.gain, 0, "the tone still sounds");
+      assert.equal(speaker.state, "running");
+
+      // Key 2 warps to location 2: the marker moves under its name.
+      await press(page, "2");
+      await waitForScreen(page, "the warp", (s) =>
+        (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
+      await page.waitForTimeout(1000);
+
+      // Q ends play; the score screen shows the verdict, the penalty for quitting and the total's
+      // label as the runner draws them for a quit. The kill count and the numbers are left out:
+      // the page's game may have hit something.
+      await press(page, "q");
+      await waitForScreen(page, "the score screen",
+        sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      await press(page, "Enter");
+      await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+        { timeout: 10000 });
+      assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+      assert.match(await page.textContent("#status"), /The game is over/);
+
+      // Without Web Audio the page says the game plays silently, and the game still runs.
+      const silent = await browser.newPage();
+      await silent.addInitScript(() => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+      });
+      await silent.goto(url);
+      await silent.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
+      assert.match(await silent.textContent("#audio"), /Sound is not available/);
+      await waitForScreen(silent, "the title without sound", sameAs(refs.title));
+      await silent.close();
+
+      // A canvas that cannot draw: the program's own message stands on the page.
+      const blind = await browser.newPage();
+      await blind.addInitScript(() => {
+        HTMLCanvasElement.prototype.getContext = () => null;
+      });
+      await blind.goto(url);
+      await blind.waitForFunction(() => document.body.dataset.state === "failed", null,
+        { timeout: 20000 });
+      assert.equal(await blind.textContent("#status"),
+        "kovra: cannot open the 640x350 graphics screen: the page has no canvas #screen that can draw");
+      await blind.close();
+
+      // Without WebAssembly the page says so and loads nothing more.
+      const old = await browser.newPage();
+      await old.addInitScript(() => {
+        delete window.WebAssembly;
+      });
+      await old.goto(url);
+      assert.equal(await old.evaluate(() => document.body.dataset.state), "failed");
+      assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
+      assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
+      await old.close();
     }
-    console.log(`page main thread CPU in play (of one core): ${cpu.join(", ")}`);
-    await page.setViewportSize({ width: 1400, height: 1000 });
-    await waitForScreen(page, "the crosshair back after aiming to and fro", (s) =>
-      crosshairAt(s, crosshairX(35), crosshairY(10)) ||
-      `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
 
-    // Space switches the laser on: the lamp turns red; a few seconds of play pass.
-    await press(page, " ");
-    await waitForScreen(page, "the laser lamp", (s) =>
-      at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
-    await page.waitForTimeout(1000);
-
-    // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
-    // sounds the speaker at 440 Hz, and the tone ends with the flash.
-    await press(page, "k");
-    await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
-      { timeout: 10000 });
-    await page.waitForTimeout(200);
-    const speaker = await page.evaluate(() => ({
-      tones: window.kovraPage.tones,
-      times: window.kovraPage.toneTimes,
-      hz: Module.kovraSpeaker.osc.frequency.value,
-      gain: Module.kovraSpeaker.gain.gain.value,
-      state: Module.kovraSpeaker.ctx.state,
-    }));
-    // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
-    assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
-      i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
-    // Each flash's tone lasts its 40 ms on the sound's clock (the program's delay, give or take
-    // the browser's timer).
-    for (let i = 0; i + 1 < speaker.times.length; i += 2) {
-      const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
-      assert.ok(ms >= 39.9 && ms <= 60, `a tone of ${ms} ms`);
-    }
-    console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
-      (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
-    assert.equal(speaker.hz, 440);
-    assert.equal(speaker.gain, 0, "the tone still sounds");
-    assert.equal(speaker.state, "running");
-
-    // Key 2 warps to location 2: the marker moves under its name.
-    await press(page, "2");
-    await waitForScreen(page, "the warp", (s) =>
-      (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
-    await page.waitForTimeout(1000);
-
-    // Q ends play; the score screen shows the verdict, the penalty for quitting and the total's
-    // label as the runner draws them for a quit. The kill count and the numbers are left out:
-    // the page's game may have hit something.
-    await press(page, "q");
-    await waitForScreen(page, "the score screen",
-      sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
-    assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
-    await press(page, "Enter");
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-      { timeout: 10000 });
-    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
-    assert.match(await page.textContent("#status"), /The game is over/);
-
-    // Without Web Audio the page says the game plays silently, and the game still runs.
-    const silent = await browser.newPage();
-    await silent.addInitScript(() => {
-      delete window.AudioContext;
-      delete window.webkitAudioContext;
-    });
-    await silent.goto(url);
-    await silent.waitForFunction(() => document.body.dataset.state === "running", null,
-      { timeout: 20000 });
-    assert.match(await silent.textContent("#audio"), /Sound is not available/);
-    await waitForScreen(silent, "the title without sound", sameAs(refs.title));
-    await silent.close();
-
-    // A canvas that cannot draw: the program's own message stands on the page.
-    const blind = await browser.newPage();
-    await blind.addInitScript(() => {
-      HTMLCanvasElement.prototype.getContext = () => null;
-    });
-    await blind.goto(url);
-    await blind.waitForFunction(() => document.body.dataset.state === "failed", null,
-      { timeout: 20000 });
-    assert.equal(await blind.textContent("#status"),
-      "kovra: cannot open the 640x350 graphics screen: the page has no canvas #screen that can draw");
-    await blind.close();
-
-    // Without WebAssembly the page says so and loads nothing more.
-    const old = await browser.newPage();
-    await old.addInitScript(() => {
-      delete window.WebAssembly;
-    });
-    await old.goto(url);
-    assert.equal(await old.evaluate(() => document.body.dataset.state), "failed");
-    assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
-    assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
-    await old.close();
-
-    await pauseAndHints(browser, url);
-    if (opts.runner) await keepingAGame(browser, url);
+    if (wanted("pause")) await pauseAndHints(browser, url);
+    if (wanted("layout")) await wholePicture(browser, url);
+    if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
     throw e;
