@@ -149,14 +149,17 @@ TEST(ReplayFiles, WritersOfTheSameNameAtOnceEachKeepTheirOwn) {
                                   sizeof written);
         });
         EXPECT_EQ(statuses, std::vector<int>(kWriters, 0)) << "round " << round;
-    }
-    std::set<std::string> texts;
-    for (const std::string& n : f.Names()) {
-        EXPECT_EQ(n.rfind("kovra_round_", 0), 0u) << n;  // no part file left
-        texts.insert(ReadFile(f.path + "/" + n));
+        std::set<std::string> texts;
+        for (const std::string& n : f.Names()) {
+            EXPECT_EQ(n.rfind("kovra_round_", 0), 0u) << n;  // no part file left
+            if (n == name + ".keys" || n.rfind(name + "_", 0) == 0) {
+                texts.insert(ReadFile(f.path + "/" + n));
+            }
+        }
+        // Each writer's own text, whole, under a name of its own.
+        EXPECT_EQ(texts.size(), size_t{kWriters}) << "round " << round;
     }
     EXPECT_EQ(f.Names().size(), size_t{kWriters * kRounds});
-    EXPECT_EQ(texts.size(), size_t{kWriters});  // each round: each writer's own text, whole
 }
 
 // Part files are cleaned only when their writer cannot finish them.
