@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,22 +21,50 @@ struct GuideText {
     std::string (*plain)(const std::string&);
 };
 
+// Every literal `from` in s replaced by `to`.
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+    return s;
+}
+
+// Runs of blanks, tabs and line ends as one blank.
 std::string CollapseSpaces(const std::string& s) {
-    return std::regex_replace(s, std::regex("[ \t\r\n]+"), " ");
+    std::string out;
+    for (const char c : s) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) {
+            out += c;
+        } else if (out.empty() || out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
 }
 
 std::string FromMarkdown(const std::string& s) {
-    return CollapseSpaces(std::regex_replace(s, std::regex("\\*\\*|`"), ""));
+    return CollapseSpaces(ReplaceAll(ReplaceAll(s, "**", ""), "`", ""));
 }
 
 std::string FromText(const std::string& s) {
-    return CollapseSpaces(std::regex_replace(s, std::regex("\\^2"), "²"));
+    return CollapseSpaces(ReplaceAll(s, "^2", "²"));
 }
 
 std::string FromHtml(const std::string& s) {
-    std::string t = std::regex_replace(s, std::regex("<[^>]*>"), "");
-    t = std::regex_replace(t, std::regex("&ndash;"), "-");
-    t = std::regex_replace(t, std::regex("&amp;"), "&");
+    std::string t;
+    bool inTag = false;
+    for (const char c : s) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>' && inTag) {
+            inTag = false;
+        } else if (!inTag) {
+            t += c;
+        }
+    }
+    t = ReplaceAll(t, "&ndash;", "-");
+    t = ReplaceAll(t, "&amp;", "&");
     return CollapseSpaces(t);
 }
 
@@ -52,9 +79,9 @@ std::string FromRoff(const std::string& s) {
         }
         out += line + " ";
     }
-    out = std::regex_replace(out, std::regex("\\\\f[BRIP]"), "");
-    out = std::regex_replace(out, std::regex("\\\\-"), "-");
-    out = std::regex_replace(out, std::regex("\\\\\\(S2"), "²");
+    for (const char* font : {"\\fB", "\\fR", "\\fI", "\\fP"}) out = ReplaceAll(out, font, "");
+    out = ReplaceAll(out, "\\-", "-");
+    out = ReplaceAll(out, "\\(S2", "²");
     return CollapseSpaces(out);
 }
 
