@@ -500,3 +500,36 @@ TEST(DesktopPause, AWatchedReplayPlaysOnWhileItsWindowIsUnmapped) {
     EXPECT_EQ(watch.Wait(60.0), 0) << "the replay stood still unseen\n" << ReadFile(log);
     EXPECT_EQ(ReadFile(log), "");
 }
+
+// F12's note after the title names the folder the picture went to, the home folder as ~.
+TEST(DesktopWindow, TheScreenshotsNoteNamesItsFolderShortenedForTheHomeFolder) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string home = scratch / "home";
+    const struct {
+        std::string pictures;
+        std::string shown;  // the folder as the title shows it
+    } cases[] = {
+        {home + "/pics", "~/pics/Kovra"},
+        {scratch / "elsewhere", scratch / "elsewhere" + "/Kovra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        const std::string log = scratch / "f12.log";
+        Child game = Spawn({kKovra},
+                           {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "HOME=" + home,
+                            "XDG_DATA_HOME=" + (scratch / "data"), "XDG_PICTURES_DIR=" + c.pictures,
+                            kLeakRules},
+                           log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key F12"), 0);
+        EXPECT_EQ(x.FindWindow("Kovra - screenshot saved in " + c.shown +
+                                   ": kovra_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png",
+                               5),
+                  window);
+        x.RequestClose(window);
+        EXPECT_EQ(game.Wait(5.0), 0) << ReadFile(log);
+    }
+}
