@@ -5,110 +5,71 @@
 
 namespace {
 
-// Ctrl, Shift and Alt on either side, the system keys and the locks: keys that alone give the PC
-// no keystroke.
-bool IsModifier(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-        case SDLK_LALT:
-        case SDLK_RALT:
-        case SDLK_LGUI:
-        case SDLK_RGUI:
-        case SDLK_MODE:
-        case SDLK_CAPSLOCK:
-        case SDLK_NUMLOCKCLEAR:
-        case SDLK_SCROLLLOCK:
-        case SDLK_APPLICATION:
-            return true;
-        default:
-            return false;
+template <typename Key>
+struct KeyName {
+    Key key;
+    PcKey pc;
+};
+
+// The keypad, by position.
+constexpr KeyName<SDL_Scancode> kKeypad[] = {
+    {SDL_SCANCODE_KP_0, PcKey::kKeypad0},          {SDL_SCANCODE_KP_1, PcKey::kKeypad1},
+    {SDL_SCANCODE_KP_2, PcKey::kKeypad2},          {SDL_SCANCODE_KP_3, PcKey::kKeypad3},
+    {SDL_SCANCODE_KP_4, PcKey::kKeypad4},          {SDL_SCANCODE_KP_5, PcKey::kKeypad5},
+    {SDL_SCANCODE_KP_6, PcKey::kKeypad6},          {SDL_SCANCODE_KP_7, PcKey::kKeypad7},
+    {SDL_SCANCODE_KP_8, PcKey::kKeypad8},          {SDL_SCANCODE_KP_9, PcKey::kKeypad9},
+    {SDL_SCANCODE_KP_PERIOD, PcKey::kKeypadPeriod}, {SDL_SCANCODE_KP_PLUS, PcKey::kKeypadPlus},
+    {SDL_SCANCODE_KP_MINUS, PcKey::kKeypadMinus},   {SDL_SCANCODE_KP_MULTIPLY, PcKey::kKeypadMultiply},
+    {SDL_SCANCODE_KP_DIVIDE, PcKey::kKeypadDivide}, {SDL_SCANCODE_KP_ENTER, PcKey::kKeypadEnter},
+};
+
+// The keys with a name, by what the layout says they are; Ctrl, Shift and Alt on either side,
+// the system keys and the locks are keys that alone give the PC no keystroke.
+constexpr KeyName<SDL_Keycode> kNamed[] = {
+    {SDLK_UP, PcKey::kUp},           {SDLK_DOWN, PcKey::kDown},
+    {SDLK_LEFT, PcKey::kLeft},       {SDLK_RIGHT, PcKey::kRight},
+    {SDLK_PAGEUP, PcKey::kPageUp},   {SDLK_PAGEDOWN, PcKey::kPageDown},
+    {SDLK_HOME, PcKey::kHome},       {SDLK_END, PcKey::kEnd},
+    {SDLK_INSERT, PcKey::kInsert},   {SDLK_DELETE, PcKey::kDelete},
+    {SDLK_RETURN, PcKey::kEnter},    {SDLK_KP_ENTER, PcKey::kKeypadEnter},
+    {SDLK_ESCAPE, PcKey::kEscape},   {SDLK_BACKSPACE, PcKey::kBackspace},
+    {SDLK_TAB, PcKey::kTab},         {SDLK_PAUSE, PcKey::kPause},
+    {SDLK_LCTRL, PcKey::kModifier},  {SDLK_RCTRL, PcKey::kModifier},
+    {SDLK_LSHIFT, PcKey::kModifier}, {SDLK_RSHIFT, PcKey::kModifier},
+    {SDLK_LALT, PcKey::kModifier},   {SDLK_RALT, PcKey::kModifier},
+    {SDLK_LGUI, PcKey::kModifier},   {SDLK_RGUI, PcKey::kModifier},
+    {SDLK_MODE, PcKey::kModifier},   {SDLK_CAPSLOCK, PcKey::kModifier},
+    {SDLK_NUMLOCKCLEAR, PcKey::kModifier}, {SDLK_SCROLLLOCK, PcKey::kModifier},
+    {SDLK_APPLICATION, PcKey::kModifier},
+};
+
+// The punctuation the PC's Ctrl combinations know, by the layout's character.
+constexpr KeyName<SDL_Keycode> kBrackets[] = {
+    {SDLK_LEFTBRACKET, PcKey::kLeftBracket},
+    {SDLK_BACKSLASH, PcKey::kBackslash},
+    {SDLK_RIGHTBRACKET, PcKey::kRightBracket},
+};
+
+template <typename Key, size_t N>
+PcKey Find(const KeyName<Key> (&names)[N], Key key) {
+    for (const KeyName<Key>& n : names) {
+        if (n.key == key) return n.pc;
     }
+    return PcKey::kNone;
 }
 
 // The PC key of a desktop key. The keypad by its position; the keys with a name by what the
 // layout says they are; the letter and digit keys by position under Alt (the PC's Alt codes are
 // the keys' scan codes) and otherwise by the layout's letter (Ctrl+letter is the layout's).
 PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
-    switch (key.scancode) {
-        case SDL_SCANCODE_KP_0:
-            return PcKey::kKeypad0;
-        case SDL_SCANCODE_KP_1:
-            return PcKey::kKeypad1;
-        case SDL_SCANCODE_KP_2:
-            return PcKey::kKeypad2;
-        case SDL_SCANCODE_KP_3:
-            return PcKey::kKeypad3;
-        case SDL_SCANCODE_KP_4:
-            return PcKey::kKeypad4;
-        case SDL_SCANCODE_KP_5:
-            return PcKey::kKeypad5;
-        case SDL_SCANCODE_KP_6:
-            return PcKey::kKeypad6;
-        case SDL_SCANCODE_KP_7:
-            return PcKey::kKeypad7;
-        case SDL_SCANCODE_KP_8:
-            return PcKey::kKeypad8;
-        case SDL_SCANCODE_KP_9:
-            return PcKey::kKeypad9;
-        case SDL_SCANCODE_KP_PERIOD:
-            return PcKey::kKeypadPeriod;
-        case SDL_SCANCODE_KP_PLUS:
-            return PcKey::kKeypadPlus;
-        case SDL_SCANCODE_KP_MINUS:
-            return PcKey::kKeypadMinus;
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return PcKey::kKeypadMultiply;
-        case SDL_SCANCODE_KP_DIVIDE:
-            return PcKey::kKeypadDivide;
-        case SDL_SCANCODE_KP_ENTER:
-            return PcKey::kKeypadEnter;
-        default:
-            break;
+    if (const PcKey pad = Find(kKeypad, key.scancode); pad != PcKey::kNone) {
+        return pad;
     }
-    switch (key.sym) {
-        case SDLK_UP:
-            return PcKey::kUp;
-        case SDLK_DOWN:
-            return PcKey::kDown;
-        case SDLK_LEFT:
-            return PcKey::kLeft;
-        case SDLK_RIGHT:
-            return PcKey::kRight;
-        case SDLK_PAGEUP:
-            return PcKey::kPageUp;
-        case SDLK_PAGEDOWN:
-            return PcKey::kPageDown;
-        case SDLK_HOME:
-            return PcKey::kHome;
-        case SDLK_END:
-            return PcKey::kEnd;
-        case SDLK_INSERT:
-            return PcKey::kInsert;
-        case SDLK_DELETE:
-            return PcKey::kDelete;
-        case SDLK_RETURN:
-            return PcKey::kEnter;
-        case SDLK_KP_ENTER:
-            return PcKey::kKeypadEnter;
-        case SDLK_ESCAPE:
-            return PcKey::kEscape;
-        case SDLK_BACKSPACE:
-            return PcKey::kBackspace;
-        case SDLK_TAB:
-            return PcKey::kTab;
-        case SDLK_PAUSE:
-            return PcKey::kPause;
-        default:
-            break;
+    if (const PcKey named = Find(kNamed, key.sym); named != PcKey::kNone) {
+        return named;
     }
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12) {
         return PcFunctionKey(key.sym - SDLK_F1 + 1);
-    }
-    if (IsModifier(key.sym)) {
-        return PcKey::kModifier;
     }
     if (alt) {
         if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
@@ -120,15 +81,8 @@ PcKey PcKeyOf(const SDL_Keysym& key, bool alt) {
         }
         return PcKey::kNone;
     }
-    switch (key.sym) {
-        case SDLK_LEFTBRACKET:
-            return PcKey::kLeftBracket;
-        case SDLK_BACKSLASH:
-            return PcKey::kBackslash;
-        case SDLK_RIGHTBRACKET:
-            return PcKey::kRightBracket;
-        default:
-            break;
+    if (const PcKey bracket = Find(kBrackets, key.sym); bracket != PcKey::kNone) {
+        return bracket;
     }
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
         return PcLetterKey(static_cast<char>(key.sym));

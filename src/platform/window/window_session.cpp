@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/files/time_stamp.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -354,13 +355,7 @@ TimeOfDayValue WindowSession::TimeOfDay() {
     // The time of day less the time spent paused: the game's clock stood still meanwhile.
     const double ms = host_->WallClockMs() - PausedMs(host_->NowMs());
     const double seconds = std::floor(ms / 1000.0);
-    const auto secs = static_cast<std::time_t>(seconds);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &secs);
-#else
-    localtime_r(&secs, &local);
-#endif
+    const std::tm local = LocalTime(static_cast<std::time_t>(seconds));
     const int hundredths = std::clamp(static_cast<int>((ms - seconds * 1000.0) / 10.0), 0, 99);
     return TimeOfDayValue{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
                           static_cast<uint8_t>(std::min(local.tm_sec, 59)),
