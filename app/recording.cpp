@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "game_score.h"
 #include "platform/files/safe_file.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
 #include "platform/replay/replay_scores.h"
+#include "shell/shell.h"
 #include "world/game_state.h"
 
 namespace {
@@ -163,8 +163,8 @@ DesktopRecording::DesktopRecording(Backend& inner)
                                     : game.playerKilled ? GameOutcome::Destroyed
                                                         : GameOutcome::Quit;
         s->recorder.Comment(
-            ResultComment(GameScore(), game.killCount, outcome, game.currentSector));
-        s->Name(GameScore());
+            ResultComment(TotalScore(), game.killCount, outcome, game.currentSector));
+        s->Name(TotalScore());
     };
     active = s;
     static bool atExitSet = false;

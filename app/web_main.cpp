@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "game_score.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
@@ -31,7 +30,7 @@ int main() {
     static RecordingBackend recorder(backend, ProgramVersion(), RecordedNote("in the browser", started));
     static std::string name = ReplayName(started, std::nullopt);
     recorder.onPlayEnds = [] {
-        name = ReplayName(started, GameScore());
+        name = ReplayName(started, TotalScore());
         kovra_replay_ready(recorder.Text("Space").c_str(), name.c_str(), 0);
     };
     InstallBackend(&recorder);

@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/frame_event.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
 #include "platform/replay/replay_resume.h"

@@ -22,28 +22,40 @@ void ShowScoreScreen() {
         ShowFailureMessage();
     }
 
-    const int16_t points = static_cast<int16_t>(game.killCount * 20);
-    int16_t total = points;
     OutTextXY(120, 100, std::to_string(game.killCount) + " K'frelish ships buggered:");
-    OutTextXY(400, 100, std::to_string(points));
+    OutTextXY(400, 100, std::to_string(KillPoints()));
 
     // Being blown up costs less than quitting; passing the tenth gate alive costs nothing.
     if (game.playerKilled) {
         OutTextXY(120, 110, "Penalty for getting yer balls blown off:");
-        OutTextXY(400, 110, "-200");
-        total = static_cast<int16_t>(points - 200);
     } else if (!game.gameWon) {
         OutTextXY(120, 110, "Penalty for quitting, like a weenie:");
-        OutTextXY(400, 110, "-300");
-        total = static_cast<int16_t>(points - 300);
+    }
+    if (ScorePenalty() != 0) {
+        OutTextXY(400, 110, std::to_string(-ScorePenalty()));
     }
 
     OutTextXY(120, 150, "Total Score:");
-    OutTextXY(400, 150, std::to_string(total));
+    OutTextXY(400, 150, std::to_string(TotalScore()));
 
     // Keys typed in the last frames of play must not close the screen.
     FlushKeyboard();
     game.lastKey = ReadKeyByte();
+}
+
+int16_t KillPoints() {
+    return static_cast<int16_t>(game.killCount * 20);
+}
+
+int16_t ScorePenalty() {
+    if (game.playerKilled) {
+        return 200;
+    }
+    return game.gameWon ? 0 : 300;
+}
+
+int16_t TotalScore() {
+    return static_cast<int16_t>(KillPoints() - ScorePenalty());
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/key_script.h"
 #include "support/checked_game.h"
 #include "world/game_state.h"
 

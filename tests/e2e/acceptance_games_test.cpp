@@ -12,7 +12,7 @@
 #include "acceptance_autopilot.h"
 #include "json_value.h"
 #include "platform/graphics/graphics.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 #include "runner_files.h"
 #include "shell/shell.h"
 #include "support/checked_game.h"

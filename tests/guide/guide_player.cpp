@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 #include "support/checked_game.h"
 #include "world/game_state.h"
 

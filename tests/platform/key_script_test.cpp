@@ -1,4 +1,4 @@
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 
 #include <gtest/gtest.h>
 

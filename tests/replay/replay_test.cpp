@@ -21,11 +21,11 @@
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_player.h"
 #include "platform/replay/replay_recorder.h"
-#include "platform/replay/replay_script.h"
+#include "platform/replay/replay_reader.h"
 #include "replay/replay_folder.h"
 #include "shell/shell.h"
 #include "support/test_support.h"
@@ -133,9 +133,9 @@ struct Playback {
 // Plays a replay's text back on a headless screen whose own clock starts elsewhere.
 Playback Play(const std::string& text) {
     Playback p;
-    ReplayScript script;
+    LoadedReplay script;
     std::string error;
-    EXPECT_TRUE(ParseReplayScript(text, script, error)) << error;
+    EXPECT_TRUE(LoadReplayText(text, script, error)) << error;
     HeadlessBackend screen;
     screen.SetStartTime(3 * 3600 * 1000);
     Watch(screen, p.outcome);
@@ -197,6 +197,27 @@ TEST(ReplayFormat, ClockAndCheckTokensReadBackAndBadOnesAreRefused) {
         EXPECT_FALSE(ParseClockToken(bad, t)) << bad;
     }
     PictureCheck c;
+    // A check names the frames and waits that "@N:" names: any number 1..2147483647.
+    const struct {
+        const char* token;
+        bool valid;
+        uint32_t number;
+    } numbers[] = {
+        {"check:frame:2147483647:00ff00ff00ff00ff", true, 2147483647u},
+        {"check:wait:1000000000:00ff00ff00ff00ff", true, 1000000000u},
+        {"check:frame:0000000007:00ff00ff00ff00ff", true, 7u},
+        {"check:frame:2147483648:00ff00ff00ff00ff", false, 0},
+        {"check:wait:99999999999:00ff00ff00ff00ff", false, 0},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.token);
+        c = PictureCheck{};
+        EXPECT_EQ(ParseCheckToken(n.token, c), n.valid);
+        EXPECT_EQ(c.number, n.number);
+        std::vector<ScriptKey> keys;
+        std::string error;
+        EXPECT_EQ(ParseKeyScript(n.token, keys, error), n.valid) << error;
+    }
     ASSERT_TRUE(ParseCheckToken("check:wait:3:00ff00ff00ff00ff", c));
     EXPECT_EQ(c.when, PictureCheck::When::Wait);
     EXPECT_EQ(c.number, 3u);
@@ -208,12 +229,15 @@ TEST(ReplayFormat, ClockAndCheckTokensReadBackAndBadOnesAreRefused) {
         EXPECT_FALSE(ParseCheckToken(bad, c)) << bad;
     }
     // In a script, a malformed one is an error on its line, not an unknown key.
-    ReplayScript r;
     std::string error;
-    EXPECT_FALSE(ParseReplayScript("x\nclock:25:00:00.00\n", r, error));
+    {
+        LoadedReplay r;
+        EXPECT_FALSE(LoadReplayText("x\nclock:25:00:00.00\n", r, error));
+    }
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_NE(error.find("clock:HH:MM:SS.CC"), std::string::npos) << error;
-    EXPECT_FALSE(ParseReplayScript("check:frame:3:0123\n", r, error));
+    LoadedReplay r;
+    EXPECT_FALSE(LoadReplayText("check:frame:3:0123\n", r, error));
     EXPECT_NE(error.find("16 hexadecimal digits"), std::string::npos) << error;
 }
 
@@ -582,8 +606,60 @@ TEST(ReplayInTheRunner, ReproducesTheRecordedGameAndNotesWhereItParts) {
             EXPECT_EQ(r.lastPicture, recorded.lastPicture);
         }
     }
+    // A game that parts from its recording and whose play ends before the next check is due: the
+    // runner says so before it says that the script has run out (the quitting key of frame 200
+    // still waits to be typed).
+    const RunnerRun early = RunRunner(replace("@140:1", "@140:q"));
+    EXPECT_EQ(early.status, 3);
+    EXPECT_EQ(early.err.rfind("kovra-run: the replay parts from the recording at the end of play: "
+                              "play ended after frame 140, but the recorded play went on to frame "
+                              "200\n",
+                              0),
+              0u)
+        << early.err;
+    EXPECT_NE(early.err.find("\nkovra-run: the key script ran out at wait 5"), std::string::npos)
+        << early.err;
+
     // A malformed clock reading is a bad argument naming its line.
     const RunnerRun bad = RunRunner(replace("clock:09:41:00.00", "clock:09:61:00.00"));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("line 11: malformed 'clock:09:61:00.00'"), std::string::npos) << bad.err;
+}
+
+// Keys of "@0:" are typed when the program starts, by the replayer as by the runner: a recording
+// whose keys outside play are all written so plays the same game in both, without parting.
+TEST(ReplayAtProgramStart, KeysOfAtZeroAreTypedInBothPlayers) {
+    Outcome recorded;
+    const std::string text =
+        Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL, &recorded, ProgramVersion());
+    // The recording's first keys, "x y x x" before play, each on a line of its own, moved to
+    // right behind the header as "@0:" keys.
+    std::string header, keys, rest;
+    size_t moved = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (header.empty()) {
+            header = line + "\n";
+        } else if (moved < 4 && line.size() == 1) {
+            keys += "@0:" + line + "\n";
+            ++moved;
+        } else {
+            rest += line + "\n";
+        }
+    }
+    const std::string atStart = header + keys + rest;
+    ASSERT_EQ(moved, 4u) << text;
+    // The header stays first; the four keys right behind it.
+    ASSERT_EQ(atStart.find("@0:x\n@0:y\n@0:x\n@0:x\n"), atStart.find('\n') + 1) << atStart;
+
+    const Playback p = Play(atStart);
+    EXPECT_FALSE(p.diverged) << p.divergence;
+    EXPECT_EQ(p.stopped, "");
+    EXPECT_TRUE(p.outcome == recorded);
+
+    const RunnerRun r = RunRunner(atStart);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.lastPicture, recorded.lastPicture);
+    if (HasFailure()) std::fputs(atStart.c_str(), stderr);
 }

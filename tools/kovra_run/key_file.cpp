@@ -3,28 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/headless/key_script.h"
 #include "platform/replay/replay_format.h"
+#include "run_signals.h"
 
 KeyFile::~KeyFile() {
-    for (std::FILE* f : {copy, clocks, frameChecks, waitChecks}) {
-        if (f != nullptr) {
-            std::fclose(f);
-        }
+    if (copy != nullptr) {
+        std::fclose(copy);
     }
 }
-
-namespace {
-
-// Keeps a token of a replay in the file of its kind, made when the first one comes.
-bool KeepToken(std::FILE*& file, const std::string& token) {
-    if (file == nullptr && (file = std::tmpfile()) == nullptr) {
-        return false;
-    }
-    return std::fputs(token.c_str(), file) >= 0 && std::fputc('\n', file) != EOF;
-}
-
-}  // namespace
 
 bool ReadKeyFile(const RunOptions& options, std::FILE* in, KeyFile& keys, std::string& error) {
     if (!options.haveKeys) {
@@ -48,28 +34,27 @@ bool ReadKeyFile(const RunOptions& options, std::FILE* in, KeyFile& keys, std::s
         return false;
     }
     KeyScriptReader reader(f);
-    reader.CopyTo(keys.copy);
-    ScriptKey key;
-    std::string why;
     bool kept = true;
-    while (reader.Next(key, why)) {
-        switch (key.kind) {
-            case ScriptKey::Kind::Key:
-                keys.keystrokes += key.count;
-                break;
-            case ScriptKey::Kind::Clock:
-                kept = kept && KeepToken(keys.clocks, key.text);
-                break;
-            case ScriptKey::Kind::Check:
-                kept = kept && KeepToken(key.check.when == PictureCheck::When::Frame
-                                             ? keys.frameChecks
-                                             : keys.waitChecks,
-                                         key.text);
-                break;
+    std::FILE* copy = keys.copy;
+    reader.onChunk = [copy, &kept](const char* bytes, size_t n) {
+        // However long the stream, a stop signal ends the reading here.
+        if (RunSignals::Requested() != 0) {
+            return EINTR;
         }
-    }
+        if (std::fwrite(bytes, 1, n, copy) != n) {
+            kept = false;
+            return errno != 0 ? errno : EIO;
+        }
+        return 0;
+    };
+    std::string why;
+    CheckKeyScript(reader, keys.summary, why);
     if (f != in) {
         std::fclose(f);
+    }
+    if (!kept) {
+        error = "cannot keep the key script " + keys.name + " for the run: " + why;
+        return false;
     }
     if (reader.ReadFailed()) {
         error = "cannot read the key file " + keys.name + ": " + why;
@@ -79,12 +64,10 @@ bool ReadKeyFile(const RunOptions& options, std::FILE* in, KeyFile& keys, std::s
         error = "key script " + keys.name + ", " + why;
         return false;
     }
-    for (std::FILE* f : {keys.copy, keys.clocks, keys.frameChecks, keys.waitChecks}) {
-        if (f != nullptr && (!kept || std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0)) {
-            error = "cannot keep the key script " + keys.name + " for the run: " +
-                    std::strerror(errno != 0 ? errno : EIO);
-            return false;
-        }
+    if (std::fflush(keys.copy) != 0 || std::fseek(keys.copy, 0, SEEK_SET) != 0) {
+        error = "cannot keep the key script " + keys.name + " for the run: " +
+                std::strerror(errno != 0 ? errno : EIO);
+        return false;
     }
     // A replay names the version that recorded it on its first line.
     char first[128] = {};

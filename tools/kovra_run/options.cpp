@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "platform/headless/key_script.h"
+#include "platform/key_script/key_tokens.h"
 
 namespace {
 

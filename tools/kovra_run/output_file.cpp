@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless/key_script.h"
+#include "platform/key_script/key_tokens.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/scripted_keyboard.h"
 #include "replay_checks.h"
 #include "run_signals.h"
 #include "screenshot.h"
+#include "shell/shell.h"
 #include "trace.h"
 #include "world/game_state.h"
 
@@ -180,7 +181,7 @@ Session::Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std
     backend.keepToneLog = false;  // streamed to the tones file instead
     if (keys.copy != nullptr) {
         keyboard = std::make_unique<ScriptedKeyboard>(
-            backend, std::make_unique<KeyScriptReader>(keys.copy), keys.keystrokes);
+            backend, KeyScriptReader::Sharing(keys.copy), keys.summary.keystrokes);
     } else {
         keyboard = std::make_unique<ScriptedKeyboard>(backend, std::vector<ScriptKey>{});
     }
@@ -192,7 +193,7 @@ Session::Session(const RunOptions& options, KeyFile& keys, Outputs& outputs, std
         // Keystrokes the flush throws away are not read by the program.
         if (!InPlay() && !backend.DiscardingKeys()) {
             keyboard->AtKeystrokeRead(false);
-            replay.AtKeystrokeRead(keyboard->KeystrokesReadOutsidePlay());
+            if (replay) replay->AtKeystrokeRead(keyboard->KeystrokesReadOutsidePlay());
             TakeShots(ShotRequest::When::Wait, keyboard->KeystrokesReadOutsidePlay());
         }
     };
@@ -239,14 +240,17 @@ void Session::OnFrame(FrameEvent event, uint32_t frame) {
         if (frame > options_.maxFrames) {
             throw FrameLimitReached{};
         }
+        if (replay) replay->PastRecordedPlay(frame, keyboard->KeystrokesLeft());
         keyboard->AtFrameStart(frame);
     } else if (event == FrameEvent::FrameEnds) {
         framesRun = frame;
         if (outputs_.trace) {
             outputs_.trace->Line(TraceLine(frame, game));
         }
-        replay.AtFrameEnd(frame);
+        if (replay) replay->AtFrameEnd(frame);
         TakeShots(ShotRequest::When::Frame, frame);
+    } else if (event == FrameEvent::PlayEnds && replay) {
+        replay->AtPlayEnd(frame);
     }
 }
 
@@ -270,6 +274,12 @@ Session::End Session::Play(int (*program)()) {
             keyboard->AtProgramStart();
             programStatus = program();
         } catch (const KeysExhausted& e) {
+            // A replay that still has keystrokes, readings or checks parts from its recording.
+            if (replay) {
+                replay->AtKeysRanOut(InPlay(), CurrentFrame(),
+                                     keyboard->KeystrokesReadOutsidePlay() + 1,
+                                     keyboard->KeystrokesLeft());
+            }
             message = e.what();
             end = End::RanOut;
         } catch (const FrameLimitReached&) {
@@ -311,7 +321,7 @@ bool Session::CloseOutputs(bool noteShotsNotTaken) {
 
 // The closing lines of a run that went to its end: notes, then the outcome.
 int ReportOutcome(Session& run, std::FILE* out, std::FILE* err) {
-    run.replay.AtProgramEnd();
+    if (run.replay) run.replay->AtProgramEnd(run.keyboard->KeystrokesLeft());
     if (const uint64_t left = run.keyboard->KeystrokesLeft(); left > 0) {
         const ScriptKey* k = run.keyboard->NextToken();
         std::fprintf(err,
@@ -320,7 +330,7 @@ int ReportOutcome(Session& run, std::FILE* out, std::FILE* err) {
                      static_cast<unsigned long long>(left), QuotedForMessage(k->text).c_str(),
                      static_cast<unsigned long long>(k->line));
     }
-    const int score = 20 * game.killCount - (game.playerKilled ? 200 : (game.gameWon ? 0 : 300));
+    const int score = TotalScore();
     const std::string outcome = "{\"frames\":" + std::to_string(run.framesRun) +
                                 ",\"killCount\":" + std::to_string(game.killCount) +
                                 ",\"gameWon\":" + (game.gameWon ? "true" : "false") +

@@ -2,26 +2,6 @@
 
 HeadlessBackend::HeadlessBackend() = default;
 
-void HeadlessBackend::TypeKey(uint8_t code) {
-    TypeKeys(code, false, 1);
-}
-
-void HeadlessBackend::TypeExtended(uint8_t scan) {
-    TypeKeys(scan, true, 1);
-}
-
-void HeadlessBackend::TypeKeys(uint8_t code, bool extended, uint64_t copies) {
-    if ((code == 0 && !extended) || copies == 0) {
-        return;  // 0 only ever leads an extended key
-    }
-    pendingBytes_ += copies * (extended ? 2 : 1);
-    if (!keys_.empty() && keys_.back().code == code && keys_.back().extended == extended) {
-        keys_.back().count += copies;
-        return;
-    }
-    keys_.push_back({code, extended, copies});
-}
-
 void HeadlessBackend::SetStartTime(int64_t msSinceMidnight) {
     startMs_ = msSinceMidnight;
     elapsedMs_ = 0;
@@ -44,35 +24,24 @@ void HeadlessBackend::CloseScreen() {
 }
 
 bool HeadlessBackend::KeyAvailable() {
-    return !keys_.empty();
+    return HasKeys();
 }
 
 uint8_t HeadlessBackend::ReadKeyByte() {
-    if (keys_.empty() && onKeyWait) {
+    if (!HasKeys() && onKeyWait) {
         onKeyWait();
     }
-    if (keys_.empty()) {
+    if (!HasKeys()) {
         throw KeysExhausted("the program waits for a key and the key script has run out");
     }
-    if (!secondByteNext_ && onKeystrokeRead) {
+    if (!SecondByteNext() && onKeystrokeRead) {
         onKeystrokeRead();
     }
-    KeyRun& run = keys_.front();
-    --pendingBytes_;
-    if (run.extended && !secondByteNext_) {
-        secondByteNext_ = true;
-        return 0;
-    }
-    secondByteNext_ = false;
-    const uint8_t b = run.code;
-    if (--run.count == 0) {
-        keys_.pop_front();
-    }
-    return b;
+    return TakeByte();
 }
 
 void HeadlessBackend::DiscardKeystroke() {
-    if (keys_.empty()) {
+    if (!HasKeys()) {
         return;
     }
     struct Discarding {
@@ -82,7 +51,7 @@ void HeadlessBackend::DiscardKeystroke() {
     } discarding(discarding_);
     // A 0 read here leads an extended key whose scan code goes with it; a scan code whose 0 the
     // program already read goes alone.
-    if (ReadKeyByte() == 0 && secondByteNext_ && !keys_.empty()) {
+    if (ReadKeyByte() == 0 && SecondByteNext() && HasKeys()) {
         ReadKeyByte();
     }
 }

@@ -3,19 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-
-// Thrown by ReadKeyByte when the program waits for a key and none can be had.
-class KeysExhausted : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+#include "platform/key_script/typed_keys.h"
 
 struct ToneRecord {
     int64_t atMs;  // virtual time the tone started, ms since the run started
@@ -23,21 +16,11 @@ struct ToneRecord {
     int64_t ms;  // how long it sounded
 };
 
-class HeadlessBackend : public Backend {
+// Keys are typed into it as TypedKeys (TypeKey, TypeExtended, TypeKeys...) and wait there to be
+// read, with no type-ahead limit.
+class HeadlessBackend : public Backend, public TypedKeys {
   public:
     HeadlessBackend();
-
-    // Keys. A keystroke is one byte, or 0 and a scan code for an extended key. No type-ahead limit:
-    // keys typed and not read yet are kept as runs of one keystroke and a count.
-    void TypeKey(uint8_t code);       // an ordinary key
-    void TypeExtended(uint8_t scan);  // an extended key
-    void TypeKeys(uint8_t code, bool extended, uint64_t copies);  // one of them, copies times
-    uint64_t PendingBytes() const { return pendingBytes_; }
-    size_t PendingRuns() const { return keys_.size(); }
-    void ClearKeys() {
-        keys_.clear();
-        pendingBytes_ = 0;
-    }
 
     // Called when the program waits for a key with nothing in the buffer; it may type keys. If the
     // buffer is still empty afterwards, ReadKeyByte throws KeysExhausted.
@@ -84,14 +67,6 @@ class HeadlessBackend : public Backend {
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
 
   private:
-    struct KeyRun {
-        uint8_t code;
-        bool extended;
-        uint64_t count;
-    };
-    std::deque<KeyRun> keys_;
-    uint64_t pendingBytes_ = 0;
-    bool secondByteNext_ = false;  // the next byte is the scan code of an extended key
     bool discarding_ = false;      // the keyboard flush is taking a keystroke away
     int64_t startMs_ = 12 * 3600 * 1000;
     int64_t elapsedMs_ = 0;

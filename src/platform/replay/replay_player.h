@@ -1,9 +1,11 @@
 // The replayer: a back end that wraps the one that shows the game and plays a replay on it at the
 // game's own pace. The program gets the recorded keystrokes and clock readings instead of the
 // keyboard's and the clock's; the viewer's keys are ignored but Esc, which stops the replay (the
-// back end's own keys, such as full screen and pause, work as ever). It says when the program
-// parts from the recording: a picture unlike the recorded one, a clock read more or fewer times,
-// a key the recording has no keystroke for, play ending before keys recorded for later frames.
+// back end's own keys, such as full screen and pause, work as ever). The replay checker says when
+// the program parts from the recording.
+//
+// The replay is read as it is played (replay_reader.h): its keys by the scripted keyboard, its
+// clock readings and checks by the checker, each from its own place in the file.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +14,10 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/replay/replay_script.h"
+#include "platform/key_script/scripted_keyboard.h"
+#include "platform/key_script/typed_keys.h"
+#include "platform/replay/replay_checker.h"
+#include "platform/replay/replay_reader.h"
 #include "platform/replay/wrapping_backend.h"
 
 // Thrown out of the program when the replay stops before the program's end: the viewer pressed
@@ -32,15 +35,16 @@ class ReplayStopped : public std::runtime_error {
 
 class ReplayingBackend : public WrappingBackend {
   public:
-    ReplayingBackend(Backend& inner, ReplayScript replay);
+    // The replay must outlive the replayer.
+    ReplayingBackend(Backend& inner, const LoadedReplay& replay);
 
     // How long a screen that waits for a key stays before its recorded keystroke is typed.
     int holdMs = 1500;
     // Called once, at the first sign that the program parts from the recording.
     std::function<void(const std::string&)> onDiverged;
 
-    bool Diverged() const { return diverged_; }
-    const std::string& Divergence() const { return divergence_; }
+    bool Diverged() const { return checker_.Parted(); }
+    const std::string& Divergence() const { return checker_.Parting(); }
     // After the program's end: whatever the recording has that the program did not use.
     void Finish();
 
@@ -56,21 +60,11 @@ class ReplayingBackend : public WrappingBackend {
   private:
     void WatchViewer();  // takes the viewer's keys: Esc stops, the rest are ignored
     void Hold();
-    void Diverge(const std::string& what);
-    void CheckPicture(PictureCheck::When when, uint32_t number);
-    bool Exhausted() const;
+    [[noreturn]] void StopAtRanOut(bool inPlay);
 
-    HeadlessBackend keys_;  // the keystrokes typed from the recording, waiting to be read
+    TypedKeys keys_;  // the keystrokes typed from the recording, waiting to be read
     ScriptedKeyboard keyboard_;
-    std::vector<TimeOfDayValue> clocks_;
-    std::vector<PictureCheck> checks_;
-    size_t nextClock_ = 0;
-    size_t nextFrameCheck_ = 0;
-    size_t nextWaitCheck_ = 0;
-    size_t checksDone_ = 0;
-    uint32_t lastFrame_ = 0;  // the last frame of play the recording names
+    ReplayChecker checker_;
     bool secondByteNext_ = false;
     uint32_t readOutsidePlay_ = 0;
-    bool diverged_ = false;
-    std::string divergence_;
 };

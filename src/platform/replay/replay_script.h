@@ -1,5 +1,6 @@
-// A replay read back: its header's version, its keys as a key script, its clock readings and its
-// checks of the picture.
+// A replay read back whole into lists: its header's version, its keys as a key script, its clock
+// readings and its checks of the picture. Bringing a game back reads it so; the replayer and the
+// runner read a replay as a stream instead (replay_reader.h).
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/key_script/key_script.h"
 #include "platform/replay/replay_format.h"
 
 struct ReplayScript {

@@ -1,0 +1,100 @@
+#include "platform/replay/replay_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/replay/replay_format.h"
+
+namespace {
+
+// The first and the last bytes of a file read a chunk at a time: enough for its first line and
+// its last.
+struct Ends {
+    static constexpr size_t kKept = 256;
+    std::string first, last;
+    uint64_t size = 0;
+
+    void Add(const char* bytes, size_t n) {
+        size += n;
+        if (first.size() < kKept) {
+            first.append(bytes, std::min(n, kKept - first.size()));
+        }
+        if (n >= kKept) {
+            last.assign(bytes + n - kKept, kKept);
+        } else {
+            last.append(bytes, n);
+            if (last.size() > kKept) last.erase(0, last.size() - kKept);
+        }
+    }
+};
+
+}  // namespace
+
+LoadedReplay::~LoadedReplay() {
+    if (source.file != nullptr) {
+        std::fclose(source.file);
+    }
+}
+
+bool LoadReplayText(std::string_view text, LoadedReplay& replay, std::string& error) {
+    replay.source.text = text;
+    ReadReplayHeader(text, replay.version);
+    replay.ended = HasReplayEnd(text);
+    KeyScriptReader reader(text);
+    return CheckKeyScript(reader, replay.summary, error);
+}
+
+bool LoadReplayFile(const std::string& path, LoadedReplay& replay, std::string& why) {
+    const std::string name = QuotedForMessage(path, 200);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        why = "cannot read the replay " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    replay.source.file = f;
+    if (std::fseek(f, 0, SEEK_SET) != 0) {
+        // A pipe: it could not be read again as it is played.
+        why = "cannot read the replay " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    KeyScriptReader reader(f);
+    Ends ends;
+    reader.onChunk = [&ends](const char* bytes, size_t n) {
+        ends.Add(bytes, n);
+        return ends.size > kLargestReplay ? EFBIG : 0;
+    };
+    std::string error;
+    const bool sound = CheckKeyScript(reader, replay.summary, error);
+    if (ends.size > kLargestReplay) {
+        why = name + " is not a replay: it is larger than any replay";
+        return false;
+    }
+    if (reader.ReadFailed()) {
+        why = "cannot read the replay " + name + ": " + error;
+        return false;
+    }
+    if (!ReadReplayHeader(ends.first, replay.version)) {
+        why = name + " is not a replay: its first line is not '" + ReplayHeaderLine("VERSION") +
+              "'";
+        return false;
+    }
+    if (replay.version != ProgramVersion()) {
+        why = name + " was recorded by kovra " + replay.version + "; this is kovra " +
+              std::string(ProgramVersion()) + ", which cannot replay it exactly";
+        return false;
+    }
+    if (!sound) {
+        why = "the replay " + name + " is damaged: " + error;
+        return false;
+    }
+    // The last line, whole only when the kept bytes hold its start.
+    replay.ended = (ends.size <= Ends::kKept || ends.last.find('\n') != std::string::npos) &&
+                   HasReplayEnd(ends.last);
+    if (!replay.ended) {
+        why = "the replay " + name + " is damaged: it ends before its last line ('" +
+              std::string(kReplayEndLine) + "')";
+        return false;
+    }
+    return true;
+}
