@@ -115,7 +115,7 @@ std::vector<std::string> KeyFacts() {
         "the centre of the white plus on the middle row of the red mark",
         // A hit, and how it shows.
         "1 frame at 50 units, 4 at 100, 16 at 200", "Laser Temp", "yellow flash",
-        "the aim is off, most often by a row",
+        "burst after three seconds on target", "the aim is off, most often by a row",
         // The dangers and their values.
         "within 300 units", "0.48 at 50", "118", "below 75", "the 50th", "ContField",
         "Hull Temp", "AntiHydrogen",
