@@ -141,6 +141,33 @@
     },
   };
 
+  // Offline: the service worker keeps the page's files after this visit. When a new build's worker
+  // takes over while a game is on, the game goes on; the next visit is the new build.
+  page.offline = "none";
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadWorker) {
+        page.offline = "updated";
+        const line = document.createElement("p");
+        line.id = "update";
+        line.style.cssText = "margin: 0.3em 1em 0; text-align: center;";
+        line.textContent = "A new version of Kovra is ready: reload the page to play it.";
+        document.getElementById("keys").after(line);
+      }
+    });
+    navigator.serviceWorker.register("service-worker.js").then((registration) => {
+      page.offline = "registered";
+      return navigator.serviceWorker.ready.then(() => {
+        if (page.offline === "registered") page.offline = "ready";
+        return registration;
+      });
+    }).catch((e) => {
+      page.offline = "unavailable";
+      console.warn(`Kovra cannot be kept for playing offline: ${e.message}`);
+    });
+  }
+
   const script = document.createElement("script");
   script.src = "kovra.js";
   script.onerror = () => {

@@ -11,12 +11,13 @@
 // the first frames of play without keys.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 
+import { offlineBuild, stampedWorker, workerName } from "./offline_files.mjs";
 import { serveFolder } from "./static_server.mjs";
 
 const { values: opts } = parseArgs({
@@ -465,6 +466,116 @@ async function wholePicture(browser, url) {
   console.log("the whole picture is within the page at 1024x600, 1366x768 and 1920x1080");
 }
 
+// ---- Installed and offline ---------------------------------------------------------------------
+// The page's manifest as the browser reads it (no errors; the name, standalone, black, the two
+// icons whose sizes the PNGs' own headers give); after one visit the network goes and a reload
+// still starts the game, which plays; a new build's page, served next, replaces the kept one (its
+// worker takes over, the page says to reload, the old build's cache goes) and plays offline too.
+async function installedAndOffline(browser) {
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-offline-"));
+  const site = join(dir, "site");
+  cpSync(opts.page, site, { recursive: true });
+  const server = await serveFolder(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+  const page = await context.newPage();
+  const running = () => page.waitForFunction(() => document.body.dataset.state === "running", null,
+    { timeout: 20000 });
+  const kept = () => page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+    window.kovraPage.offline === "ready", null, { timeout: 20000 });
+  // A game started and played: the cockpit drawn, and Space lighting the laser lamp.
+  const plays = async (what) => {
+    await page.click("#screen");
+    await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 15000 });
+    await press(page, "x");
+    await page.waitForFunction(() => window.kovraPage.phase === "question", null, { timeout: 15000 });
+    await press(page, "n");
+    await waitForScreen(page, `${what}: the cockpit`, (s) => at(s, 320, 5) === 9 || "no cockpit");
+    await press(page, " ");
+    await waitForScreen(page, `${what}: the laser on`, (s) => at(s, 352, 6) === 4 || "lamp off");
+  };
+  try {
+    await page.goto(url);
+    await running();
+    await kept();
+
+    // The manifest, as the browser parsed it, and its icons.
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send("Page.getAppManifest");
+    assert.deepEqual(manifest.errors, [], "the browser found errors in the manifest");
+    assert.equal(manifest.url, `${url}manifest.webmanifest`);
+    const m = JSON.parse(manifest.data);
+    assert.equal(m.name, "Kovra");
+    assert.equal(m.display, "standalone");
+    assert.equal(m.theme_color, "#000000");
+    assert.equal(m.background_color, "#000000");
+    assert.equal(new URL(m.start_url, manifest.url).href, url);
+    const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+      const r = await fetch(icon.src);
+      const b = new DataView(await r.arrayBuffer());
+      // A PNG's header: the signature, then the IHDR chunk with the width and the height.
+      const png = b.getUint32(0) === 0x89504e47 && b.getUint32(12) === 0x49484452;
+      return { ok: r.ok, type: r.headers.get("content-type"), png, sizes: icon.sizes,
+        read: png ? `${b.getUint32(16)}x${b.getUint32(20)}` : null };
+    })), m.icons);
+    assert.deepEqual(icons.map((i) => i.sizes).sort(), ["192x192", "512x512"]);
+    for (const icon of icons) {
+      assert.ok(icon.ok && icon.png && icon.type === "image/png", JSON.stringify(icon));
+      assert.equal(icon.read, icon.sizes, "an icon's size is not the one the manifest gives");
+    }
+    // (The test's browser context is a private one, which no page can be installed from.)
+    const installable = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installable.installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [],
+      "the browser would not install the page");
+
+    // Offline: the page comes from what the worker kept, and the game plays.
+    await context.setOffline(true);
+    await page.reload();
+    await running();
+    await plays("offline");
+
+    // A new build: another page and its worker, served in place of the first.
+    await context.setOffline(false);
+    const source = readFileSync(join(opts.page, "..", workerName), "utf8");
+    const index = readFileSync(join(site, "index.html"), "utf8");
+    writeFileSync(join(site, "index.html"), index.replace("<title>Kovra</title>",
+      "<title>Kovra</title><meta name=\"kovra-build\" content=\"second\">"));
+    const second = offlineBuild(site, "0.2.0");
+    writeFileSync(join(site, workerName), stampedWorker(source, second));
+    const firstCaches = await page.evaluate(() => caches.keys());
+    assert.equal(firstCaches.length, 1);
+    await page.reload();
+    await running();
+    await page.waitForFunction(() => window.kovraPage.offline === "updated", null, { timeout: 20000 });
+    assert.match(await page.textContent("#update"), /new version of Kovra is ready: reload/);
+    await page.reload();
+    await running();
+    assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "the first build's page stayed");
+    // Only the new build's cache is left.
+    let names = [];
+    for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
+      names = await page.evaluate(() => caches.keys());
+      if (names.length === 1) break;
+    }
+    assert.deepEqual(names, [`kovra-${second.build}`], "the caches after the new build");
+    assert.equal(await page.locator("#update").count(), 0);
+    await context.setOffline(true);
+    await page.reload();
+    await running();
+    assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "offline, the first build's page");
+    await plays("the new build offline");
+    console.log(`installed and offline: the manifest and its icons read back; offline the game plays; ` +
+      `build ${firstCaches[0]} replaced by kovra-${second.build}`);
+  } catch (e) {
+    await saveFailureShot(page, "offline-failure.png");
+    throw e;
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
 // A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
 // screen. The replay the page offers on the score screen, and the whole one once the game has
@@ -829,6 +940,7 @@ async function main() {
 
     if (wanted("pause")) await pauseAndHints(browser, url);
     if (wanted("layout")) await wholePicture(browser, url);
+    if (wanted("offline")) await installedAndOffline(browser);
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");

@@ -15,7 +15,8 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
-import { serveFolder } from "./static_server.mjs";
+import { offlineBuild, stampedWorker, workerName } from "./offline_files.mjs";
+import { builtFiles, serveFolder } from "./static_server.mjs";
 
 const { values: opts } = parseArgs({ options: { build: { type: "string" } } });
 if (!opts.build) throw new Error("--build is missing");
@@ -97,13 +98,36 @@ function pipelined(port, path, count, read) {
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-// The published folder: the files of web/, kovra.js and kovra.wasm, plain copies of the built ones.
-const pageNames = [...readdirSync(join(repo, "web")), "kovra.js", "kovra.wasm"].sort();
+// The published folder: the files of web/ and those the build makes, plain copies of the built
+// ones; the service worker's copy has the build's name and files written in.
+const pageNames = [...readdirSync(join(repo, "web")), ...builtFiles].sort();
 assert.ok(pageNames.includes("index.html") && pageNames.includes("page.js"));
 assert.deepEqual(readdirSync(site).sort(), pageNames, "build-web/site/ holds other files than the page's");
+const version = /^CMAKE_PROJECT_VERSION:STATIC=(.*)$/m.exec(readFileSync(join(build, "CMakeCache.txt"), "utf8"))[1];
+const offline = offlineBuild(site, version);
+assert.match(offline.build, new RegExp(`^${version.replace(/\./g, "\\.")}-[0-9a-f]{12}$`));
+assert.deepEqual(offline.files, pageNames.filter((n) => n !== workerName));
 for (const name of pageNames) {
   assert.ok(lstatSync(join(site, name)).isFile(), `site/${name} is not a plain file`);
-  assert.ok(readFileSync(join(site, name)).equals(readFileSync(join(build, name))), `site/${name} differs`);
+  const built = readFileSync(join(build, name));
+  const want = name === workerName ? Buffer.from(stampedWorker(built.toString(), offline)) : built;
+  assert.ok(readFileSync(join(site, name)).equals(want), `site/${name} differs`);
+}
+// The build's name follows every byte of the page.
+{
+  const scratch = mkdtempSync(join(tmpdir(), "kovra-offline-"));
+  try {
+    for (const name of ["index.html", "page.js", workerName]) {
+      writeFileSync(join(scratch, name), readFileSync(join(site, name)));
+    }
+    const before = offlineBuild(scratch, version);
+    writeFileSync(join(scratch, "page.js"), readFileSync(join(site, "page.js")).toString() + " ");
+    assert.notEqual(offlineBuild(scratch, version).build, before.build, "a changed page, the same build");
+    assert.deepEqual(before.files, ["index.html", "page.js"]);
+    assert.throws(() => stampedWorker("const build = 1;", before), /no place/);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 }
 
 // Served from the build tree itself, only the page's files answer.
