@@ -1,13 +1,16 @@
-// A picture to test the picture's path with: blocks of colour with edges in every direction, as
-// the game's pictures have, the same for the same seed.
+// Pictures to test the picture's path with (blocks of colour with edges in every direction, as the
+// game's pictures have, the same for the same seed), and the scaler's whole window drawn from one.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/window/picture_scaler.h"
+#include "platform/window/window_palette.h"
 
 using Picture = std::vector<uint8_t>;
 
@@ -29,3 +32,25 @@ inline Picture Pattern(unsigned seed) {
     }
     return p;
 }
+
+// The palette as the scaler's ARGB pixels.
+inline std::array<uint32_t, 16> Argb(bool dimmed) {
+    std::array<uint32_t, 16> c{};
+    for (size_t i = 0; i < 16; ++i) c[i] = 0xFF000000u | WindowPalette(dimmed)[i];
+    return c;
+}
+
+inline std::vector<uint32_t> DrawWhole(PictureScaler& s, const Picture& p, bool dimmed = false) {
+    const ScreenLayout& l = s.Layout();
+    std::vector<uint32_t> px(static_cast<size_t>(l.w) * l.h);
+    s.Draw(p.data(), Argb(dimmed), s.Whole(), reinterpret_cast<uint8_t*>(px.data()),
+           static_cast<size_t>(l.w) * 4);
+    return px;
+}
+
+inline int Channel(uint32_t c, int k) {
+    return static_cast<int>((c >> (8 * k)) & 255);
+}
+
+inline constexpr int kSizes[][2] = {{640, 480},   {1000, 500},  {1000, 760}, {1280, 960},
+                         {1920, 1080}, {3840, 2160}, {300, 200}};
