@@ -47,22 +47,49 @@ void SleepMs(int ms) {
 }
 
 // The least and the most time between a tone's two calls, which a busy machine may stretch beyond
-// the 40 ms asked.
+// the 40 ms asked, and the samples the output had rendered around each call.
 struct CallSpacing {
     double leastMs = 0, mostMs = 0;
+    int64_t renderedAroundOn[2] = {}, renderedAroundOff[2] = {};
 };
 
 // A 40 ms tone of `hz`, then 100 ms of silence.
 CallSpacing PlayTone(SdlSpeaker& speaker, int hz) {
+    CallSpacing c;
+    c.renderedAroundOn[0] = speaker.SamplesRendered();
     const double before = SteadySeconds();
     speaker.ToneOn(hz);
     const double on = SteadySeconds();
+    c.renderedAroundOn[1] = speaker.SamplesRendered();
     SleepMs(40);
+    c.renderedAroundOff[0] = speaker.SamplesRendered();
     const double off = SteadySeconds();
     speaker.ToneOff();
     const double after = SteadySeconds();
+    c.renderedAroundOff[1] = speaker.SamplesRendered();
     SleepMs(100);
-    return CallSpacing{(off - on) * 1000, (after - before) * 1000};
+    c.leastMs = (off - on) * 1000;
+    c.mostMs = (after - before) * 1000;
+    return c;
+}
+
+// A tone sounds from its call's sample to its end's, so it lasts as long as its calls were apart,
+// within 2 ms. A busy machine can let the output render past a call's sample before the call is
+// made; that edge then comes at the next sample rendered, which lies among the samples rendered
+// around the call, and the length is judged only when neither edge came late.
+void ExpectLastsAsCalled(const Burst& b, const CallSpacing& c) {
+    const auto first = static_cast<int64_t>(b.first), end = static_cast<int64_t>(b.last) + 1;
+    const bool onLate = first <= c.renderedAroundOn[1], offLate = end <= c.renderedAroundOff[1];
+    if (onLate) {
+        EXPECT_GE(first, c.renderedAroundOn[0]) << "the tone started before its call";
+    }
+    if (offLate) {
+        EXPECT_GE(end, c.renderedAroundOff[0]) << "the tone ended before its call";
+    }
+    if (!onLate && !offLate) {
+        EXPECT_GE(b.Ms(), c.leastMs - 2.0);
+        EXPECT_LE(b.Ms(), c.mostMs + 2.0);
+    }
 }
 }  // namespace
 
@@ -92,9 +119,7 @@ TEST(SdlSpeaker, RecordedTonesThroughTheDiskDriverHaveTheirFrequencyAndLength) {
     const int expected[] = {440, 880};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(expected[i]);
-        // As long as its calls were apart, within 2 ms.
-        EXPECT_GE(bursts[i].Ms(), spacing[i].leastMs - 2.0);
-        EXPECT_LE(bursts[i].Ms(), spacing[i].mostMs + 2.0);
+        ExpectLastsAsCalled(bursts[i], spacing[i]);
         EXPECT_GE(spacing[i].leastMs, 40.0);
         EXPECT_NEAR(FrequencyOf(s, bursts[i]), expected[i], expected[i] * 0.01);
     }
@@ -137,8 +162,7 @@ TEST(SdlSpeaker, TheVolumeScalesAndMuteSilencesTheRecordedTones) {
     const size_t played[] = {0, 1, 3};
     for (size_t b = 0; b < bursts.size(); ++b) {
         SCOPED_TRACE(b);
-        EXPECT_GE(bursts[b].Ms(), spacing[played[b]].leastMs - 2.0);
-        EXPECT_LE(bursts[b].Ms(), spacing[played[b]].mostMs + 2.0);
+        ExpectLastsAsCalled(bursts[b], spacing[played[b]]);
         EXPECT_NEAR(FrequencyOf(s, bursts[b]), 660, 660 * 0.01);
     }
     // Every tone starts from silence on a rising edge: the half-volume tone is the full one
