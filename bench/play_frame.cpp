@@ -19,6 +19,7 @@
 #include "platform/headless/headless_backend.h"
 #include "play/play.h"
 #include "shell/shell.h"
+#include "support/craft_places.h"
 #include "world/game_state.h"
 #include "world/world.h"
 
@@ -37,15 +38,6 @@ void StartPlay() {
     DrawCockpitPanel();
     game.frameDelay = 0;
     StartOfPlay();
-}
-
-void PlaceShip(int s, int l, double x, double y, double z, double vx, double vy, double vz) {
-    game.shipX[s][l] = x;
-    game.shipY[s][l] = y;
-    game.shipZ[s][l] = z;
-    game.shipVelX[s][l] = vx;
-    game.shipVelY[s][l] = vy;
-    game.shipVelZ[s][l] = vz;
 }
 
 // The part of the state that play changes by itself, saved once and put back every few frames.
@@ -117,9 +109,9 @@ void BM_PlayFrame_TriadAtRange100LaserOn(benchmark::State& state) {
     StartPlay();
     // Location 1's triad ahead, spread over the short-range scan, drifting; the laser on ship 1,
     // which comes straight in and so stays under the crosshair.
-    PlaceShip(1, 1, 100, 0, 0, -0.3, 0, 0);
-    PlaceShip(2, 1, 80, 60, 5, 0.2, -0.4, -0.02);
-    PlaceShip(3, 1, 90, -40, -10, -0.1, 0.5, 0.03);
+    MoveShip(1, 1, 100, 0, 0, -0.3, 0, 0);
+    MoveShip(2, 1, 80, 60, 5, 0.2, -0.4, -0.02);
+    MoveShip(3, 1, 90, -40, -10, -0.1, 0.5, 0.03);
     game.laserOn = true;
     RunFrames(state, 64, 1);
 }
@@ -131,9 +123,9 @@ void BM_PlayFrame_GateTankerApproaching(benchmark::State& state) {
     // in a tenth of the way each frame, and is put back before it comes within refuelling range.
     game.currentLocation = kGate;
     game.scansCleared = true;
-    PlaceShip(1, kGate, 60, 80, 3, 0.3, -0.2, 0.0);
-    PlaceShip(2, kGate, -90, 30, -4, -0.2, 0.1, 0.02);
-    PlaceShip(3, kGate, 20, -110, 8, 0.4, 0.4, -0.01);
+    MoveShip(1, kGate, 60, 80, 3, 0.3, -0.2, 0.0);
+    MoveShip(2, kGate, -90, 30, -4, -0.2, 0.1, 0.02);
+    MoveShip(3, kGate, 20, -110, 8, 0.4, 0.4, -0.01);
     game.tankerX = 120;
     game.tankerY = -90;
     game.tankerZ = 4;

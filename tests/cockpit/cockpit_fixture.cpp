@@ -1,5 +1,7 @@
 #include "cockpit/cockpit_fixture.h"
 
+#include <tuple>
+
 #include "cockpit/cockpit.h"
 #include "platform/backend.h"
 #include "platform/graphics/graphics.h"
@@ -66,21 +68,15 @@ void CockpitTest::WarpTo(int location) {
 
 void CockpitTest::Place(int s, bool srs, int32_t sx, int32_t sy, bool lrs, int32_t lx, int32_t ly) {
     const int l = game.currentLocation;
-    game.shipSrsVisible[s][l] = srs;
-    game.shipSrsX[s][l] = sx;
-    game.shipSrsY[s][l] = sy;
-    game.shipLrsVisible[s][l] = lrs;
-    game.shipLrsX[s][l] = lx;
-    game.shipLrsY[s][l] = ly;
+    std::tie(game.shipSrsVisible[s][l], game.shipSrsX[s][l], game.shipSrsY[s][l]) =
+        std::tuple(srs, sx, sy);
+    std::tie(game.shipLrsVisible[s][l], game.shipLrsX[s][l], game.shipLrsY[s][l]) =
+        std::tuple(lrs, lx, ly);
 }
 
 void CockpitTest::PlaceTanker(bool srs, int16_t sx, int16_t sy, bool lrs, int16_t lx, int16_t ly) {
-    game.tankerSrsVisible = srs;
-    game.tankerSrsX = sx;
-    game.tankerSrsY = sy;
-    game.tankerLrsVisible = lrs;
-    game.tankerLrsX = lx;
-    game.tankerLrsY = ly;
+    std::tie(game.tankerSrsVisible, game.tankerSrsX, game.tankerSrsY) = std::tuple(srs, sx, sy);
+    std::tie(game.tankerLrsVisible, game.tankerLrsX, game.tankerLrsY) = std::tuple(lrs, lx, ly);
 }
 
 int CockpitTest::SrsPixel(int x, int y) {

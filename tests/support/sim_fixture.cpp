@@ -1,9 +1,12 @@
 #include "support/sim_fixture.h"
 
+#include <tuple>
+
 #include "cockpit/cockpit.h"
 #include "platform/graphics/graphics.h"
 #include "play/play.h"
 #include "sim/sim.h"
+#include "support/craft_places.h"
 #include "world/world.h"
 
 void ResetSimGame() {
@@ -20,26 +23,19 @@ void ResetSimGame() {
 }
 
 void PlaceShip(int s, int l, double x, double y, double z, bool aggressive) {
+    MoveShip(s, l, x, y, z);
     game.shipPresent[s][l] = true;
     game.shipDestroyed[s][l] = false;
     game.shipAggressive[s][l] = aggressive;
-    game.shipX[s][l] = x;
-    game.shipY[s][l] = y;
-    game.shipZ[s][l] = z;
-    game.shipVelX[s][l] = game.shipVelY[s][l] = game.shipVelZ[s][l] = 0;
     game.shipHeat[s][l] = 0;
     ++game.shipsLeft[l];
 }
 
 void PlaceTanker(double x, double y, double z) {
+    std::tie(game.tankerX, game.tankerY, game.tankerZ) = std::tuple(x, y, z);
     game.tankerPresent = true;
-    game.tankerDestroyed = false;
-    game.tankerUsed = false;
-    game.refuelRequested = false;
+    game.tankerDestroyed = game.tankerUsed = game.refuelRequested = false;
     game.tankerTemp = 0;
-    game.tankerX = x;
-    game.tankerY = y;
-    game.tankerZ = z;
 }
 
 void RunSimFrame() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/services.h"
@@ -124,46 +126,49 @@ TEST_F(SetUp, SectorDrawsComeInTheirOrderFromAFreshSeed) {
     EXPECT_NE(game.shipX[1][1], x);
 }
 
+// Moves a field of the record away from whatever it holds.
+void Disturb(bool& v, int) {
+    v = !v;
+}
+template <typename T>
+void Disturb(T& v, int n) {
+    v = static_cast<T>(v + n);
+}
+
 TEST_F(SetUp, ANewSectorLeavesTheFreighterAloneAndBringsAFreshTanker) {
-    game.velX = 0.5;
-    game.thrustY = -0.0625;
-    game.thrustMarkY = -5;
-    game.antiHydrogen = 95;
-    game.hullTemp = 60;
-    game.laserOn = true;
-    game.laserAzimuth = 33;
-    game.killCount = 7;
-    game.lowFieldFrames = 4;
-    game.currentLocation = 1;
-    game.scansCleared = true;
-    game.refuelRequested = true;
-    game.tankerPresent = false;
-    game.tankerDestroyed = true;
-    game.tankerUsed = true;
-    game.tankerTemp = 118;
+    // Every field of the record away from its value, and two triads short of a ship.
+    int n = 0;
+#define KOVRA_DISTURB(type, name) Disturb(game.name, ++n);
+    KOVRA_SCALAR_FIELDS(KOVRA_DISTURB)
+#undef KOVRA_DISTURB
     game.shipPresent[2][3] = false;
     game.shipsLeft[3] = 2;
     game.shipDestroyed[1][4] = true;
+    const GameState before = game;
 
     SetUpSector();
 
-    EXPECT_EQ(game.velX, 0.5);
-    EXPECT_EQ(game.thrustY, -0.0625);
-    EXPECT_EQ(game.thrustMarkY, -5);
-    EXPECT_EQ(game.antiHydrogen, 95);
-    EXPECT_EQ(game.hullTemp, 60);
-    EXPECT_TRUE(game.laserOn);
-    EXPECT_EQ(game.laserAzimuth, 33);
-    EXPECT_EQ(game.killCount, 7);
-    EXPECT_EQ(game.lowFieldFrames, 4);
-    EXPECT_EQ(game.currentLocation, 1);
-    EXPECT_TRUE(game.scansCleared);
+    // The tanker of the new sector: placed afresh (its position is the draws' test), not drawn,
+    // cold, unused and not called; the frame works out the rest of its view.
+    const std::set<std::string> tankerSetUp = {
+        "tankerX",        "tankerY",         "tankerZ",        "tankerSrsPrevX", "tankerSrsPrevY",
+        "tankerLrsPrevX", "tankerLrsPrevY",  "tankerSrsDrawn", "tankerLrsDrawn", "tankerTemp",
+        "tankerUsed",     "tankerDestroyed", "tankerPresent",  "refuelRequested"};
+    // Everything else, the freighter's motion, systems, laser and the game's progress, is kept.
+#define KOVRA_KEPT(type, name)                                     \
+    if (!tankerSetUp.contains(#name)) {                            \
+        EXPECT_EQ(game.name, before.name) << #name " was changed"; \
+    }
+    KOVRA_SCALAR_FIELDS(KOVRA_KEPT)
+#undef KOVRA_KEPT
 
     EXPECT_FALSE(game.refuelRequested);
     EXPECT_TRUE(game.tankerPresent);
     EXPECT_FALSE(game.tankerDestroyed);
     EXPECT_FALSE(game.tankerUsed);
     EXPECT_EQ(game.tankerTemp, 0);
+    EXPECT_FALSE(game.tankerSrsDrawn);
+    EXPECT_FALSE(game.tankerLrsDrawn);
     EXPECT_TRUE(game.shipPresent[2][3]);
     EXPECT_EQ(game.shipsLeft[3], 3);
     EXPECT_FALSE(game.shipDestroyed[1][4]);
