@@ -4,6 +4,7 @@
 // Q and the score screen's texts; the whole picture within the page whatever is open under it.
 //
 //   node page_test.mjs --page DIR --modules DIR --refs DIR --start HH:MM:SS.CC [--chromium PATH]
+//                      [--runner KOVRA-RUN] [--zip ZIP] [--part NAME,...]
 //
 // DIR of --page is the built page (build-web/), --modules the node_modules folder that holds
 // playwright-core, --refs the runner's screens for a game started at the time of day --start:
@@ -11,8 +12,9 @@
 // the first frames of play without keys.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
@@ -28,6 +30,7 @@ const { values: opts } = parseArgs({
     chromium: { type: "string" },
     start: { type: "string" },
     runner: { type: "string" },
+    zip: { type: "string" },
     // Only these parts of the test (comma-separated names), for one working on one of them.
     part: { type: "string" },
   },
@@ -576,6 +579,84 @@ async function installedAndOffline(browser) {
   }
 }
 
+// ---- The zip for game sites ---------------------------------------------------------------------
+// The zip holds the page's files at its root (index.html first) and nothing in folders; unpacked
+// into games/kovra/ of a site served by a plain static server, which knows nothing of the game,
+// the page plays from there, asks only for files under that folder, and keeps itself offline there.
+function plainServer(root) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+    ".png": "image/png", ".webmanifest": "application/manifest+json", ".txt": "text/plain" };
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = join(root, path.endsWith("/") ? `${path}index.html` : path);
+    if (path.includes("..") || !file.startsWith(root)) {
+      res.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      res.writeHead(200, { "Content-Type": types[/\.[^.]*$/.exec(file)?.[0]] ?? "application/octet-stream" })
+        .end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+async function zipForGameSites(browser, zip, refs) {
+  const entries = execFileSync("unzip", ["-Z1", zip], { encoding: "utf8" }).split("\n").filter(Boolean);
+  assert.equal(entries[0], "index.html", `the zip begins with ${entries[0]}`);
+  for (const entry of entries) {
+    assert.match(entry, /^[A-Za-z0-9][A-Za-z0-9._-]*$/, `the zip holds ${entry}, not a file at its root`);
+  }
+  const published = readdirSync(opts.page).sort();
+  assert.deepEqual(entries.filter((e) => !/^[A-Z-]+\.txt$/.test(e)).sort(), published,
+    "the zip holds other files than the page's");
+  assert.ok(entries.includes("LICENSE.txt"), "the zip has no licence");
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-zip-"));
+  const folder = join(dir, "games", "kovra");
+  mkdirSync(folder, { recursive: true });
+  execFileSync("unzip", ["-q", zip, "-d", folder]);
+  for (const name of published) {
+    assert.ok(readFileSync(join(folder, name)).equals(readFileSync(join(opts.page, name))),
+      `${name} in the zip is not the published one`);
+  }
+  const server = await plainServer(dir);
+  const base = `http://127.0.0.1:${server.address().port}/games/kovra/`;
+  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+  const page = await context.newPage();
+  const elsewhere = [];
+  page.on("request", (r) => {
+    if (!r.url().startsWith(base)) elsewhere.push(r.url());
+  });
+  try {
+    await page.goto(base);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    await page.click("#screen");
+    await waitForScreen(page, "the title from the zip", sameAs(refs.title));
+    await press(page, "x");
+    await page.waitForFunction(() => window.kovraPage.phase === "question", null, { timeout: 15000 });
+    await press(page, "n");
+    await waitForScreen(page, "the cockpit from the zip", (s) => at(s, 320, 5) === 9 || "no cockpit");
+    await press(page, " ");
+    await waitForScreen(page, "the laser from the zip", (s) => at(s, 352, 6) === 4 || "lamp off");
+    await page.waitForFunction(() => window.kovraPage.offline === "ready", null, { timeout: 20000 });
+    const scope = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.scope));
+    assert.equal(scope, base, "the worker keeps another folder than the page's");
+    assert.deepEqual(elsewhere, [], "the page asked for files outside its folder");
+    console.log(`the zip (${entries.length} files) plays from /games/kovra/ of a plain static server`);
+  } catch (e) {
+    await saveFailureShot(page, "zip-failure.png");
+    throw e;
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
 // A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
 // screen. The replay the page offers on the score screen, and the whole one once the game has
@@ -941,6 +1022,7 @@ async function main() {
     if (wanted("pause")) await pauseAndHints(browser, url);
     if (wanted("layout")) await wholePicture(browser, url);
     if (wanted("offline")) await installedAndOffline(browser);
+    if (opts.zip && wanted("zip")) await zipForGameSites(browser, opts.zip, refs);
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
