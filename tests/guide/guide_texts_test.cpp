@@ -73,7 +73,10 @@ std::string FromRoff(const std::string& s) {
     std::string out;
     std::istringstream lines(s);
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line[0] == '.') {
+        if (line.rfind(".IP ", 0) == 0) {
+            // A list item's mark: "1." of ".IP 1. 4", the indent dropped.
+            line = line.substr(4, line.find(' ', 4) - 4);
+        } else if (!line.empty() && line[0] == '.') {
             const size_t space = line.find(' ');
             line = space == std::string::npos ? "" : line.substr(space + 1);
         }
@@ -91,6 +94,12 @@ const GuideText kTexts[] = {
     {"Windows README.txt", "packaging/windows/README.txt", FromText},
     {"page's How to play", "web/index.html", FromHtml},
 };
+
+// The words of one place, read from the source tree.
+std::string Plain(const GuideText& t) {
+    std::ifstream file(std::string(KOVRA_SOURCE_DIR) + "/" + t.path, std::ios::binary);
+    return t.plain({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+}
 
 std::string Number(double v, int decimals) {
     char buf[32];
@@ -141,11 +150,43 @@ TEST(GuideTexts, TheScreensMeasuresAreThoseOfTheScanMapping) {
     EXPECT_EQ(ShortRangeY(0) - ShortRangeY(1), 0) << "one press alone may not move it a row";
 }
 
+// The README, the manual page and the Windows README.txt tell the guide's new parts in one text,
+// word for word: aiming, the hit, arriving and the ten steps. (The page says them shorter, to fit
+// under the picture; its key facts are checked below.)
+TEST(GuideTexts, TheLongTextsTellAimingArrivingAndTheTenStepsWordForWord) {
+    struct Passage {
+        const char* from;
+        const char* to;  // included
+    };
+    const Passage passages[] = {
+        {"Press Space to switch the laser on;", "nearest across the other."},
+        {"A ship on target takes", "even while it hits nothing."},
+        {"A start, a warp or a new sector", "in the first second and a half."},
+        {"A frame lasts about 150 ms", "and go on from step 2."},
+    };
+    for (const Passage& p : passages) {
+        SCOPED_TRACE(p.from);
+        std::string first;
+        for (const GuideText& t : kTexts) {
+            if (std::string(t.path) == "web/index.html") continue;
+            const std::string text = Plain(t);
+            const size_t a = text.find(p.from);
+            const size_t b = text.find(p.to, a == std::string::npos ? 0 : a);
+            ASSERT_NE(a, std::string::npos) << t.path;
+            ASSERT_NE(b, std::string::npos) << t.path;
+            const std::string passage = text.substr(a, b + std::string(p.to).size() - a);
+            if (first.empty()) {
+                first = passage;
+            } else {
+                EXPECT_EQ(passage, first) << "the " << t.name << " (" << t.path << ") tells it otherwise";
+            }
+        }
+    }
+}
+
 TEST(GuideTexts, EveryPlaceGivesTheSameKeyFacts) {
     for (const GuideText& t : kTexts) {
-        std::ifstream file(std::string(KOVRA_SOURCE_DIR) + "/" + t.path, std::ios::binary);
-        const std::string text =
-            t.plain({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+        const std::string text = Plain(t);
         ASSERT_FALSE(text.empty()) << t.path;
         for (const std::string& fact : KeyFacts()) {
             EXPECT_NE(text.find(fact), std::string::npos)
