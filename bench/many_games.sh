@@ -8,13 +8,17 @@
 # parting from its recording, and nothing but replays is left in the folder. Prints the time taken.
 #
 #   bench/many_games.sh [BUILD_DIR [ROUNDS [GAMES]]]
+#
+# About 75 s for ten rounds on two cores; ctest runs it alone (label long: ctest -LE long leaves
+# it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-10}
 games=${3:-16}
 for tool in Xvfb xdotool openbox; do
-    command -v "$tool" >/dev/null || { echo "many_games: $tool is missing" >&2; exit 2; }
+    # 77: skipped (ctest's SKIP_RETURN_CODE); script/bootstrap bench installs them.
+    command -v "$tool" >/dev/null || { echo "many_games: $tool is missing" >&2; exit 77; }
 done
 [ -x "$build/kovra" ] && [ -x "$build/kovra-run" ] || { echo "many_games: build kovra and kovra-run in $build" >&2; exit 2; }
 
@@ -43,7 +47,7 @@ sleep 1
 
 failures=0
 fail() { echo "round $round ($how): $*" >&2; failures=$((failures + 1)); }
-start=$(date +%s.%N)
+start=$(date +%s%N)
 for round in $(seq 1 "$rounds"); do
     hows=(SIGTERM SIGINT close full-disk)
     how=${hows[$(((round - 1) % 4))]}
@@ -85,7 +89,20 @@ for round in $(seq 1 "$rounds"); do
     case $how in
         SIGTERM | full-disk) kill -TERM "${pids[@]}" 2>/dev/null || true ;;
         SIGINT) kill -INT "${pids[@]}" 2>/dev/null || true ;;
-        close) for w in "${windows[@]}"; do xdotool windowactivate "$w" key alt+F4 2>/dev/null || true; done ;;
+        close)
+            # The window manager closes the active window on Alt+F4 as its close button would. A
+            # window still there after a second did not get the key (the focus moved on too
+            # soon): it is asked again, and said.
+            for w in "${windows[@]}"; do
+                xdotool windowactivate --sync "$w" key alt+F4 2>/dev/null || true
+            done
+            sleep 1
+            for w in "${windows[@]}"; do
+                if xdotool getwindowname "$w" >/dev/null 2>&1; then
+                    echo "round $round: window $w asked to close again" >&2
+                    xdotool windowactivate --sync "$w" key alt+F4 2>/dev/null || true
+                fi
+            done ;;
     esac
     for p in "${pids[@]}"; do
         for _ in $(seq 200); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
@@ -120,6 +137,6 @@ for round in $(seq 1 "$rounds"); do
     if [ -n "$mounted" ]; then umount "$mounted"; mounted=""; fi
     rm -rf "$data"
 done
-end=$(date +%s.%N)
-echo "many_games: $rounds rounds of $games games in $(echo "$end - $start" | bc) s, $failures failures"
+end=$(date +%s%N)
+echo "many_games: $rounds rounds of $games games in $(((end - start) / 1000000)) ms, $failures failures"
 [ "$failures" -eq 0 ]
