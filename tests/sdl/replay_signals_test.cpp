@@ -59,8 +59,8 @@ TEST(KovraReplaySignals, AWatchedReplayEndsByTheSignalAsTheGameDoes) {
     }
 }
 
-// The game under a file-size limit of no bytes at all: the write fails, the
-// game says so in one line and ends as it would have; no file is left in the folder.
+// The game under a file-size limit of no bytes at all: the write fails, the game says so in one
+// line and ends as it would have; no file is left in the folder.
 TEST(KovraFullDisk, AReplayTheDiskCannotHoldIsSaidInOneLineAndLeavesNothing) {
     XSession x;
     REQUIRE_X_SESSION(x);
