@@ -30,6 +30,16 @@ CommandLine ReadCommandLine(int argc, const char* const argv[]) {
         }
         return line;
     }
+    if (arg == "--continue") {
+        if (argc > 3) {
+            line.action = CommandLine::Action::Bad;
+            line.problem = "too many arguments";
+        } else {
+            line.action = CommandLine::Action::Continue;
+            line.replay = argc == 3 ? argv[2] : "";
+        }
+        return line;
+    }
     if (argc == 2 && NamesAReplay(std::string(arg))) {
         line.action = CommandLine::Action::Replay;
         line.replay = std::string(arg);
@@ -135,6 +145,7 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case CommandLine::Action::Play:
         case CommandLine::Action::Replay:
+        case CommandLine::Action::Continue:
             return std::nullopt;
         case CommandLine::Action::Help:
             return Print(stdout, std::string(kUsage) + "\nKovra, a space-combat game in a window; " +

@@ -6,7 +6,7 @@
 #include <string>
 
 inline constexpr const char* kUsage =
-    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys]";
+    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys | --continue [REPLAY.keys]]";
 
 struct CommandLine {
     enum class Action {
@@ -15,11 +15,12 @@ struct CommandLine {
         Version,  // --version: the version, exit 0
         Replay,   // --replay FILE, or one replay's path: a recorded game played back in the window
         Scores,   // --scores: the best kept games, exit 0
+        Continue,  // --continue [FILE]: the game left unfinished (the newest kept one, or FILE)
         Bad,      // anything else: the usage line on standard error, exit 2
     };
     Action action = Action::Play;
     std::string problem;  // for Bad: what was wrong
-    std::string replay;   // for Replay: the file
+    std::string replay;   // for Replay and Continue: the file (for Continue, empty: the newest)
 };
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

@@ -1,5 +1,6 @@
 // The desktop game: the whole program on the SDL back end, kept as a replay; or a replay watched.
 #include "arguments.h"
+#include "desktop_games.h"
 #include "platform/sdl/sdl_backend.h"
 #include "recording.h"
 #include "replay_mode.h"
@@ -25,9 +26,8 @@ int main(int argc, char* argv[]) {
         return WatchReplay(line.replay, backend,
                            [&backend] { backend.SetTitle("Kovra - replay, parted from its recording"); });
     }
-    DesktopRecording recording(backend);
-    InstallBackend(&recording.Recorder());
-    const int status = RunMainSequence();
-    recording.Write();
-    return status;
+    const ContinueAsk ask = line.action != CommandLine::Action::Continue ? ContinueAsk::Offer
+                            : line.replay.empty()                          ? ContinueAsk::Newest
+                                                                           : ContinueAsk::File;
+    return PlayDesktopGames(backend, ask, line.replay);
 }

@@ -191,6 +191,14 @@ void DesktopRecording::Write() {
     impl_->Write();
 }
 
+void DesktopRecording::Comment(std::string_view text) {
+    impl_->recorder.Comment(text);
+}
+
+std::string DesktopRecording::Path() const {
+    return impl_->path;
+}
+
 void EndByStopSignals() {
 #ifndef _WIN32
     TakeStopSignals(EndAsSignalled);

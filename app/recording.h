@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 
@@ -19,6 +21,10 @@ class DesktopRecording {
     Backend& Recorder();
     // Writes the replay, once; later calls do nothing.
     void Write();
+    // Adds a comment line to the replay here (a continued or a rewound game says so).
+    void Comment(std::string_view text);
+    // The replay's file once written; empty before, or when it was not written.
+    std::string Path() const;
 
     struct Impl;  // also reached by the exit and signal handlers
 

@@ -41,7 +41,8 @@ Outcome RunKovra(const std::string& args) {
 }
 
 const std::string kUsageLine =
-    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys]\n";
+    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys | --continue "
+    "[REPLAY.keys]]\n";
 
 TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) {
     const Outcome help = RunKovra("--help");

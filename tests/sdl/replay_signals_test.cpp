@@ -88,7 +88,8 @@ TEST(KovraFullDisk, AReplayTheDiskCannotHoldIsSaidInOneLineAndLeavesNothing) {
         } else {
             ASSERT_EQ(x.Run("xdotool key q"), 0);
             Pause(1000);
-            ASSERT_EQ(x.Run("xdotool key x"), 0);
+            // The score screen's key, then Esc once the play-again screen takes keys.
+            ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
             EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
         }
         EXPECT_EQ(reader.Wait(10.0), 0);

@@ -204,7 +204,8 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
         ASSERT_TRUE(scoreShot.has_value());
         ASSERT_EQ(x.Run("xdotool key F12"), 0);
         Pause(500);
-        ASSERT_EQ(x.Run("xdotool key x"), 0);
+        // The score screen's key, then Esc once the play-again screen takes keys.
+        ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
         ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
     }
     ASSERT_TRUE(scoreShot.has_value()) << "every attempt lost the freighter before Q";
@@ -413,7 +414,7 @@ TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlays
     Pause(300);
     ASSERT_EQ(x.Run("xdotool key q"), 0);
     Pause(1000);
-    ASSERT_EQ(x.Run("xdotool key x"), 0);
+    ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
     EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
     EXPECT_EQ(ReadFile(log),
               "kovra: games are not kept as replays: cannot write the folder '" + blocker +
@@ -461,6 +462,15 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
             } else {
                 ASSERT_TRUE(x.RequestClose(window));
                 EXPECT_EQ(game.Wait(10.0), 0);
+            }
+            // A game that ended before its cut: the keys ended its score screen, and the window
+            // went on to the play-again screen.
+            const std::vector<std::string> names = FilesIn(folders.data + "/kovra/replays");
+            if (names.size() == 1 &&
+                ReadFile(folders.data + "/kovra/replays/" + names[0]).find("# the game ended") !=
+                    std::string::npos) {
+                std::fprintf(stderr, "attempt %d: the game ended before its cut\n", attempt);
+                continue;
             }
             cut = true;
         }

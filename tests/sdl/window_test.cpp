@@ -221,7 +221,8 @@ TEST(KovraWindow, ShowsTheTitleInProportionLetterboxedAndPlaysToTheEndByKeys) {
     int status = -1;
     for (int attempt = 0; attempt < 10 && status == -1; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ASSERT_EQ(x.Run("xdotool key x"), 0);
+        // The score screen's key, then Esc once the play-again screen takes keys.
+        ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
         for (int look = 0; look < 10 && status == -1; ++look) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             int raw = 0;

@@ -1,6 +1,5 @@
 // The program's own screens: every line in its place, word for word and in its colour, checked
-// against the same line drawn alone in the 8x8 font, centred; the title's red name above; and
-// what the play-again screen does with keys in its first second and after.
+// against the same line drawn alone in the 8x8 font, centred; and the title's red name above.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,24 +182,6 @@ TEST_F(ProgramScreens, EveryTextFitsTheScreen) {
     EXPECT_LE(TextWidth(ContinueQuestion("2026-12-25 07:30")), kScreenWidth);
     EXPECT_LE(TextWidth(kContinuePrompt), kScreenWidth);
     EXPECT_EQ(OutcomeText(true, false, 10), "passed the tenth gate");
-}
-
-TEST(PlayAgainKeysTest, NoKeyCountsInTheFirstSecondThenEnterAndEscDo) {
-    const PlayAgainKeys keys(5000);
-    using Choice = PlayAgainKeys::Choice;
-    struct Case {
-        double at;
-        uint8_t code;
-        Choice choice;
-    };
-    for (const Case& c : {Case{5000, 13, Choice::None}, Case{5999, 27, Choice::None},
-                          Case{6000, 13, Choice::PlayAgain}, Case{6000, 27, Choice::Quit},
-                          Case{7000, 'q', Choice::None}, Case{7000, ' ', Choice::None},
-                          Case{7000, 0, Choice::None}, Case{90000, 13, Choice::PlayAgain}}) {
-        EXPECT_EQ(keys.Key(c.code, c.at), c.choice) << c.at << " ms, key " << int(c.code);
-    }
-    EXPECT_FALSE(keys.TakesKeys(5999));
-    EXPECT_TRUE(keys.TakesKeys(6000));
 }
 
 }  // namespace

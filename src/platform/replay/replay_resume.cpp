@@ -73,6 +73,13 @@ bool RunLogFromReplay(const ReplayScript& replay, RunLog& log, std::string& why)
 
 ResumingBackend::ResumingBackend(Backend& live) : WrappingBackend(live) {}
 
+void ResumingBackend::NewGame() {
+    source_ = RunLog{};
+    bringingBack_ = false;
+    target_ = 0;
+    rewinds_ = 0;
+}
+
 void ResumingBackend::Continue(RunLog log, uint32_t frame) {
     source_ = std::move(log);
     target_ = frame != 0 ? frame : source_.LastFrame();
@@ -215,7 +222,7 @@ bool ResumingBackend::OpenScreen(std::string& reason) {
 }
 
 void ResumingBackend::CloseScreen() {
-    inner_.CloseScreen();
+    if (!keepScreenOpen) inner_.CloseScreen();
 }
 
 bool ResumingBackend::KeyAvailable() {

@@ -80,6 +80,8 @@ class ResumingBackend : public WrappingBackend {
 
     explicit ResumingBackend(Backend& live);
 
+    // A game of its own starts: nothing to bring back, no steps back counted.
+    void NewGame();
     // The next run is brought back to `frame`, or with 0 to the last frame the log names (if it
     // names none, to the first key wait it has no keystroke for).
     void Continue(RunLog log, uint32_t frame = 0);
@@ -97,8 +99,15 @@ class ResumingBackend : public WrappingBackend {
     // Called once the game stands where it was brought back to, with the live back end in
     // charge: a window shows the picture paused here until a key.
     std::function<void()> onHandOver;
+    // The screen stays open when the program closes it at the end of a run, for the screens
+    // between games and the next run; its owner closes it (CloseLiveScreen).
+    bool keepScreenOpen = false;
+    void CloseLiveScreen() { inner_.CloseScreen(); }
 
     bool BringingBack() const { return bringingBack_; }
+    // The frame the run is being brought back to (0 when it is not, or to the end of a replay
+    // that names no frame of play).
+    uint32_t BringingBackTo() const { return bringingBack_ ? target_ : 0; }
     uint32_t Rewinds() const { return rewinds_; }  // the steps back taken in this game
     uint32_t HandOverFrame() const { return handOverFrame_; }  // 0: at a key wait or never
     const RunLog& Log() const { return log_; }

@@ -94,10 +94,3 @@ void DrawContinueOffer(const std::string& date, int sector, int kills) {
     Centred(kOutcomeY + 48, kThisGameColour, ContinueWhere(sector, kills));
     Centred(kPromptY, kTextColour, kContinuePrompt);
 }
-
-PlayAgainKeys::Choice PlayAgainKeys::Key(uint8_t code, double nowMs) const {
-    if (!TakesKeys(nowMs)) return Choice::None;
-    if (code == 13) return Choice::PlayAgain;
-    if (code == 27) return Choice::Quit;
-    return Choice::None;
-}

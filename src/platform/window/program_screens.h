@@ -64,19 +64,6 @@ void DrawPlayAgainPrompt(bool takesKeys);
 // Draws the offer to continue the game left on `date`.
 void DrawContinueOffer(const std::string& date, int sector, int kills);
 
-// What the play-again screen does with a key: in its first second none counts, so that a key
-// still pressed from the fight cannot end it; then Enter plays again, Esc quits, other keys do
-// nothing.
-class PlayAgainKeys {
-  public:
-    static constexpr double kDeafMs = 1000;
-    enum class Choice { None, PlayAgain, Quit };
-
-    explicit PlayAgainKeys(double shownAtMs) : shownAtMs_(shownAtMs) {}
-    bool TakesKeys(double nowMs) const { return nowMs - shownAtMs_ >= kDeafMs; }
-    // An ordinary key's code (13 Enter, 27 Esc), or 0 for an extended key.
-    Choice Key(uint8_t code, double nowMs) const;
-
-  private:
-    double shownAtMs_;
-};
+// How long the play-again screen takes no key, so that a key still pressed from the fight cannot
+// end it: the keys of its first second are thrown away.
+constexpr int kPlayAgainDeafMs = 1000;

@@ -192,7 +192,8 @@ void WindowSession::HoldWhilePaused() {
     holding_ = false;
 }
 
-void WindowSession::RunProgramScreen(const std::function<bool(const WindowKeyPress&)>& onKey) {
+void WindowSession::RunProgramScreen(const std::function<bool(const WindowKeyPress&)>& onKey,
+                                     bool dimmed) {
     if (!open_ || screenKeys_ != nullptr) {
         return;
     }
@@ -200,12 +201,14 @@ void WindowSession::RunProgramScreen(const std::function<bool(const WindowKeyPre
     screenKeys_ = &onKey;
     screenDone_ = false;
     const double presenting = presentingSinceDelayMs_;
+    if (dimmed) SetDimmed(true);
     while (!screenDone_) {
         Pump();
         PresentIfDue();
         if (screenDone_) break;
         Wait(std::min(PresentDueMs(), host_->NowMs() + kLongestHoldWaitMs));
     }
+    if (dimmed) SetDimmed(false);
     host_->Keys().Clear();
     screensMs_ += host_->NowMs() - screenFromMs_;
     screenKeys_ = nullptr;

@@ -90,7 +90,10 @@ class WindowSession : public Backend, public KeyGate {
     // graphics): the pictures are shown as it changes them, and every key press but the program's
     // keys goes to `onKey` instead of the game, until `onKey` returns false. The game's clock
     // stands still meanwhile; nothing is left in the keyboard for the game.
-    void RunProgramScreen(const std::function<bool(const WindowKeyPress&)>& onKey);
+    // With `dimmed`, the picture stands dimmed meanwhile, as paused (a game brought back waits
+    // so for the player).
+    void RunProgramScreen(const std::function<bool(const WindowKeyPress&)>& onKey,
+                          bool dimmed = false);
 
     // A note shown after the window's title for a few seconds (F12's).
     void ShowNote(const std::string& note);

@@ -1,0 +1,291 @@
+// Another try in the same window: a game ended, Enter on the play-again screen, a second game, Esc;
+// a game closed mid-play and continued when the program starts again; Backspace in play stepping
+// back. Every game is kept as a replay that kovra-run reproduces, and the pictures the window
+// shows when a game is brought back are kovra-run's of that frame, dimmed while the game waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/runner_files.h"
+#include "platform/graphics/palette.h"
+#include "sdl/x_session.h"
+
+namespace {
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::vector<std::string> ReplaysIn(const std::string& data) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/kovra/replays", ec)) {
+        if (e.path().extension() == ".keys") paths.push_back(e.path().string());
+    }
+    std::sort(paths.begin(), paths.end());  // by their stamp: the oldest first
+    return paths;
+}
+
+std::vector<std::string> Env(const XSession& x, const std::string& data) {
+    return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data,
+            kLeakRules};
+}
+
+// The number after `label` in text, or nothing.
+std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    size_t end = at + label.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + label.size()) return std::nullopt;
+    return std::stoi(text.substr(at + label.size(), end - at - label.size()));
+}
+
+// The last frame of play a replay names: its last "@N:" key or "check:frame:N:".
+int LastNamedFrame(const std::string& replay) {
+    int last = 0;
+    for (size_t at = 0; (at = replay.find('@', at)) != std::string::npos; ++at) {
+        last = std::max(last, NumberAfter(replay.substr(at), "@").value_or(0));
+    }
+    for (size_t at = 0; (at = replay.find("check:frame:", at)) != std::string::npos; ++at) {
+        last = std::max(last, NumberAfter(replay.substr(at), "check:frame:").value_or(0));
+    }
+    return last;
+}
+
+// The share of the picture's flat pixels the window shows in their colour, each colour channel
+// halved when `dimmed` (as a paused game's picture), in the 4:3 picture that fills the window.
+double ShownShare(const Capture& shot, const Image& pic, bool dimmed) {
+    int w = shot.width, h = shot.height, x0 = 0, y0 = 0;
+    if (w * 3 > h * 4) {
+        w = (h * 4 + 1) / 3;
+        x0 = (shot.width - w) / 2;
+    } else {
+        h = (w * 3 + 2) / 4;
+        y0 = (shot.height - h) / 2;
+    }
+    int checked = 0, matched = 0;
+    for (int y = 1; y + 1 < pic.height; ++y) {
+        for (int x = 1; x + 1 < pic.width; ++x) {
+            const int c = pic.at(x, y);
+            bool flat = true;
+            for (int d = -1; d <= 1 && flat; ++d)
+                for (int e = -1; e <= 1; ++e) flat = flat && pic.at(x + e, y + d) == c;
+            if (!flat) continue;
+            ++checked;
+            const uint32_t got = shot.At(x0 + static_cast<int>((x + 0.5) * w / pic.width),
+                                         y0 + static_cast<int>((y + 0.5) * h / pic.height));
+            bool near = true;
+            for (int s = 0; s < 24; s += 8) {
+                int want = static_cast<int>((kPalette[c] >> s) & 255);
+                if (dimmed) want /= 2;
+                const int diff = static_cast<int>((got >> s) & 255) - want;
+                near = near && diff >= -4 && diff <= 4;
+            }
+            matched += near;
+        }
+    }
+    return checked == 0 ? 0 : static_cast<double>(matched) / checked;
+}
+
+// kovra-run plays the replay to its end with no word of parting from it; its outcome line.
+std::string ExpectReproduced(const Scratch& scratch, const std::string& replay) {
+    const RunResult run = RunKovraRun(scratch, "--keys '" + replay + "'");
+    EXPECT_EQ(run.status, 0) << run.err << ReadFile(replay);
+    EXPECT_EQ(run.err, "") << ReadFile(replay);
+    return run.out;
+}
+
+// kovra-run's picture at the end of `frame` of the replay's play.
+Image RunnerShot(const Scratch& scratch, const std::string& replay, int frame) {
+    const std::string pgm = scratch / ("frame" + std::to_string(frame) + ".pgm");
+    const RunResult run = RunKovraRun(
+        scratch, "--keys '" + replay + "' --shot 'frame:" + std::to_string(frame) + ":" + pgm + "'");
+    EXPECT_TRUE(run.status == 0 || run.status == 3) << run.err;
+    Image image;
+    int maxValue = 0;
+    EXPECT_TRUE(ReadPgm(pgm, image, maxValue)) << pgm;
+    return image;
+}
+
+int Key(const XSession& x, const std::string& keys) {
+    return x.Run("xdotool key " + keys);
+}
+
+}  // namespace
+
+// Two games in one window: the first quit and its score screen left with a key, Enter and Esc in
+// the play-again screen's first second ignored, Enter after it; the second quit too, then Esc.
+TEST(KovraPlayAgainWindow, EnterPlaysASecondGameAndEscEndsTheProgram) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+    Child game = Spawn({kKovra}, Env(x, data), log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window)), 0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Key(x, "x"), 0);
+        Pause(400);
+        ASSERT_EQ(Key(x, "n"), 0);
+        Pause(1200);  // the cockpit and the first frames
+        ASSERT_EQ(Key(x, round == 1 ? "Right Right" : "a"), 0);
+        Pause(300);
+        ASSERT_EQ(Key(x, "q"), 0);
+        Pause(800);
+        ASSERT_EQ(Key(x, "x"), 0);  // leaves the score screen
+        Pause(200);
+        ASSERT_EQ(Key(x, "Return Escape space"), 0);  // the play-again screen's first second
+        Pause(2000);
+        ASSERT_TRUE(game.Running()) << "a key of the play-again screen's first second counted";
+        ASSERT_EQ(Key(x, round == 1 ? "Return" : "Escape"), 0);
+        Pause(500);
+    }
+    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
+
+    const std::vector<std::string> replays = ReplaysIn(data);
+    ASSERT_EQ(replays.size(), 2u);
+    for (const std::string& r : replays) {
+        SCOPED_TRACE(r);
+        const std::string text = ReadFile(r);
+        // Each from its own title: the first key of each is the x typed at its title.
+        EXPECT_NE(text.find("\nx\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Enter"), std::string::npos) << text;
+        const std::string out = ExpectReproduced(scratch, r);
+        EXPECT_NE(out.find("\"score\":-300"), std::string::npos) << out;
+    }
+    EXPECT_NE(ReadFile(replays[0]).find(":Right"), std::string::npos);
+    EXPECT_NE(ReadFile(replays[1]).find(":a\n"), std::string::npos);
+}
+
+// A game closed mid-play, the program started again: the offer to continue, Enter, the last
+// recorded frame's picture dimmed until a key, then the game played on to its end: its replay
+// holds the whole game.
+TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+    // A few seeds put a ship so close that the freighter burns up within seconds: such a game is
+    // played again, from another seed.
+    std::string first;
+    std::vector<std::string> replays;
+    for (int attempt = 1; attempt <= 4 && first.empty(); ++attempt) {
+        std::filesystem::remove_all(data);
+        Child game = Spawn({kKovra}, Env(x, data), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+        Pause(400);
+        ASSERT_EQ(Key(x, "n"), 0);
+        Pause(1200);
+        ASSERT_EQ(Key(x, "Left Left a"), 0);
+        Pause(2500);
+        ASSERT_TRUE(x.RequestClose(window));
+        ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+        replays = ReplaysIn(data);
+        ASSERT_EQ(replays.size(), 1u);
+        const std::string text = ReadFile(replays[0]);
+        if (text.find("# the game ended") == std::string::npos) first = text;
+    }
+    ASSERT_FALSE(first.empty()) << "every attempt lost the freighter early";
+    const int left = LastNamedFrame(first);
+    ASSERT_GT(left, 10) << first;
+    const Image leftPicture = RunnerShot(scratch, replays[0], left);
+
+    Child game = Spawn({kKovra}, Env(x, data), log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    Pause(800);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key Return"), 0);
+    Pause(1000);
+    const std::optional<Capture> paused = x.Shot(window);
+    ASSERT_TRUE(paused.has_value());
+    EXPECT_GE(ShownShare(*paused, leftPicture, true), 0.99) << "not the left game's last picture";
+    Pause(500);
+    const std::optional<Capture> still = x.Shot(window);
+    ASSERT_TRUE(still.has_value());
+    EXPECT_GE(ShownShare(*still, leftPicture, true), 0.99) << "the game did not wait paused";
+    ASSERT_EQ(Key(x, "space"), 0);  // ends the pause, and is not the game's
+    Pause(500);
+    ASSERT_EQ(Key(x, "Right Right"), 0);
+    Pause(500);
+    ASSERT_EQ(Key(x, "q"), 0);
+    Pause(800);
+    ASSERT_EQ(Key(x, "x"), 0);
+    Pause(2000);
+    ASSERT_EQ(Key(x, "Escape"), 0);
+    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
+
+    replays = ReplaysIn(data);
+    ASSERT_EQ(replays.size(), 2u) << "the left game's replay stays";
+    const std::string continued = ReadFile(replays[1]);
+    EXPECT_NE(continued.find("\n# continued\n"), std::string::npos) << continued;
+    EXPECT_NE(continued.find(":Right\n"), std::string::npos) << continued;
+    EXPECT_EQ(continued.find(":Space\n"), std::string::npos) << "the key that ended the pause";
+    const std::string out = ExpectReproduced(scratch, replays[1]);
+    EXPECT_GT(NumberAfter(out, "\"frames\":").value_or(0), left) << out;
+}
+
+// Backspace in play: the picture of the frame five seconds earlier, dimmed until a key, then the
+// game played to its end gives a replay that reproduces the branch played last.
+TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+    std::optional<Capture> back;
+    std::string text;
+    std::vector<std::string> replays;
+    for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
+        std::filesystem::remove_all(data);
+        Child game = Spawn({kKovra}, Env(x, data), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+        Pause(400);
+        ASSERT_EQ(Key(x, "n"), 0);
+        Pause(1200);
+        ASSERT_EQ(Key(x, "a a Left"), 0);
+        Pause(6000);  // past frame 34 at 150 ms a frame
+        ASSERT_EQ(Key(x, "BackSpace"), 0);
+        Pause(1000);
+        back = x.Shot(window);
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(Key(x, "Return"), 0);  // ends the pause
+        Pause(400);
+        ASSERT_EQ(Key(x, "z"), 0);
+        Pause(400);
+        ASSERT_EQ(Key(x, "q"), 0);
+        Pause(800);
+        ASSERT_EQ(Key(x, "x"), 0);
+        Pause(2000);
+        ASSERT_EQ(Key(x, "Escape"), 0);
+        const int status = game.Wait(10.0);
+        replays = ReplaysIn(data);
+        // A game lost before Backspace: its keys went to the score screen and a second game.
+        if (status != 0 || replays.size() != 1) continue;
+        EXPECT_EQ(ReadFile(log), "");
+        text = ReadFile(replays[0]);
+    }
+    ASSERT_FALSE(text.empty()) << "every attempt lost the freighter before Backspace";
+    EXPECT_NE(text.find("\n# rewound 1 times\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Backspace"), std::string::npos) << "Backspace reached the game";
+    const std::optional<int> target = NumberAfter(text, "# brought back to frame ");
+    ASSERT_TRUE(target.has_value()) << text;
+    EXPECT_GE(*target, 1);
+    EXPECT_NE(text.find(":z\n"), std::string::npos) << text;
+    ExpectReproduced(scratch, replays[0]);
+    const Image earlier = RunnerShot(scratch, replays[0], *target);
+    EXPECT_GE(ShownShare(*back, earlier, true), 0.99) << "not the picture of frame " << *target;
+}
