@@ -120,13 +120,13 @@ include(CPack)
 if(KOVRA_TESTS AND NOT KOVRA_SANITIZE AND TARGET kovra)
   add_test(NAME package.debian
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-  set_tests_properties(package.debian PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  set_tests_properties(package.debian PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE LABELS package)
   # script/play's build on a new folder with googletest and Google Benchmark hidden, then a plain
   # build and `cmake --install` of that folder.
   add_test(NAME setup.play_build
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/play_build_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   add_test(NAME setup.install
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-  set_tests_properties(setup.play_build PROPERTIES TIMEOUT 600 FIXTURES_SETUP setup_play_tree)
-  set_tests_properties(setup.install PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED setup_play_tree)
+  set_tests_properties(setup.play_build PROPERTIES TIMEOUT 600 FIXTURES_SETUP setup_play_tree LABELS package)
+  set_tests_properties(setup.install PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED setup_play_tree LABELS package)
 endif()
