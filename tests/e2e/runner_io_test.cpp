@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "json_value.h"
+#include "output_file.h"
 #include "runner_files.h"
 
 namespace {
@@ -254,6 +255,153 @@ TEST(RunnerSignals, AStoppedRunLeavesWholeTraceLinesAndNoShots) {
         }
         std::filesystem::remove(fifo);
         EXPECT_EQ(s.Files(), std::vector<std::string>{}) << "no shot, whole or half";
+    }
+}
+
+// Starts kovra-run with the arguments, its standard input from `in` (when not -1), its standard
+// error into errPath and, with a limit, under that limit on the size of the files it writes.
+pid_t StartRunner(const std::vector<std::string>& args, int in, const std::string& errPath,
+                  rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const std::string runner = KovraRunPath();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (in >= 0) dup2(in, STDIN_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv = {const_cast<char*>(runner.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits at most `seconds` for the process; false (and the process killed) when it is still
+// running then.
+bool WaitFor(pid_t pid, int seconds, int& status) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        usleep(50 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// A stop signal ends the run wherever it waits: copying an endless key stream before the run,
+// or writing its trace into a pipe that nobody reads any more.
+TEST(RunnerSignals, AStopSignalEndsARunBlockedOnItsInputOrOutput) {
+    const struct {
+        const char* what;
+        bool endlessKeys;  // else the trace's reader stops reading
+        std::string says;
+    } cases[] = {
+        {"an endless key stream", true, "kovra-run: stopped by SIGTERM before the run\n"},
+        {"a trace nobody reads", false, "kovra-run: stopped by SIGTERM in frame "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const std::string err = s / "err.txt";
+        pid_t pid = -1, writer = -1;
+        int reader = -1;
+        if (c.endlessKeys) {
+            // Keys written faster than the runner takes them, for ever: the stream never waits.
+            int keys[2];
+            ASSERT_EQ(pipe(keys), 0);
+            writer = fork();
+            if (writer == 0) {
+                close(keys[0]);
+                dup2(keys[1], STDOUT_FILENO);
+                execlp("yes", "yes", "x", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(keys[1]);
+            pid = StartRunner({"--keys", "-"}, keys[0], err);
+            close(keys[0]);
+            // Long enough that the copying has started, however loaded the machine.
+            sleep(2);
+        } else {
+            const std::string fifo = s / "trace.fifo";
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            pid = StartRunner({"--keys", kPlayOn, "--max-frames", "100000", "--trace", fifo}, -1,
+                              err);
+            reader = open(fifo.c_str(), O_RDONLY);
+            ASSERT_GE(reader, 0);
+            // A part of the trace is read, then the reader stops reading and the pipe fills.
+            std::string trace;
+            char buffer[4096];
+            ssize_t n;
+            while (trace.size() < 200000 && (n = read(reader, buffer, sizeof buffer)) > 0) {
+                trace.append(buffer, static_cast<size_t>(n));
+            }
+            ASSERT_GE(trace.size(), 200000u);
+            sleep(1);
+        }
+        kill(pid, SIGTERM);
+        int status = 0;
+        // The pipe's writer gets at most two seconds to take what is left; generous beyond that.
+        const bool ended = WaitFor(pid, 30, status);
+        if (reader >= 0) close(reader);
+        if (writer > 0) {
+            kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << "still running 30 s after SIGTERM";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        const std::string said = ReadFile(err);
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+// A file grown to the process's limit on file size is a write that fails, as a full disk is:
+// said, the trace cut back to its last whole line, the shot's temporary file removed.
+TEST(RunnerSignals, TheFileSizeLimitIsAFailedWriteNotAKill) {
+    const struct {
+        const char* what;
+        bool shot;  // a plain PGM shot larger than the limit; else a trace that outgrows it
+    } cases[] = {{"the trace", false}, {"a shot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const std::string err = s / "err.txt", target = s / (c.shot ? "shot.pgm" : "trace.jsonl");
+        std::vector<std::string> args = {"--keys", kPlayOn, "--max-frames", "3000"};
+        if (c.shot) {
+            args.insert(args.end(), {"--shot", "frame:2:" + target});
+        } else {
+            args.insert(args.end(), {"--trace", target});
+        }
+        const pid_t pid = StartRunner(args, -1, err, 300000);
+        int status = 0;
+        ASSERT_TRUE(WaitFor(pid, 120, status));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 4);
+        EXPECT_EQ(ReadFile(err), "kovra-run: cannot write " + QuotedPath(target) +
+                                     ": File too large\n");
+        std::filesystem::remove(err);
+        if (c.shot) {
+            EXPECT_EQ(s.Files(), std::vector<std::string>{}) << "no shot, whole or half";
+        } else {
+            EXPECT_EQ(s.Files(), std::vector<std::string>{"trace.jsonl"});
+            const std::string trace = ReadFile(target);
+            ASSERT_GT(trace.size(), 100000u);
+            EXPECT_LE(trace.size(), 300000u);
+            EXPECT_EQ(trace.back(), '\n');
+            const auto lines = Lines(trace);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                JsonValue line;
+                ASSERT_TRUE(JsonReader::Parse(lines[i], line)) << "line " << i + 1;
+                ASSERT_EQ(line["frame"].text, std::to_string(i + 1));
+            }
+        }
     }
 }
 

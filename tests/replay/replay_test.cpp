@@ -288,6 +288,23 @@ TEST(ReplayRecorder, KeepsKeysInTheirFramesClockReadingsAndChecks) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), expected) << text;
 }
 
+// The key that leaves the score screen is kept by its name, whatever key it is, though the screen
+// reads only the first byte of an extended key; and the replay ends as the game did.
+TEST(ReplayRecorder, TheScoreScreensKeyIsKeptByItsName) {
+    for (const char* key : {"x", "Left", "F10", "CtrlRight", "scan:200"}) {
+        SCOPED_TRACE(key);
+        const std::string text = Record(std::string("x n @5:q ") + key, 12 * 3600 * 1000);
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], key) << text;
+        const Playback p = Play(text);
+        EXPECT_FALSE(p.diverged) << p.divergence;
+        EXPECT_EQ(p.stopped, "");
+    }
+}
+
 TEST(ReplayRecorder, RecordingChangesNothingOfTheRun) {
     const std::string keys = Source("tests/e2e/acceptance_k_kills.keys");
     ScriptedRun plain(keys, (12 * 3600 + 8 * 60 + 8) * 1000LL);

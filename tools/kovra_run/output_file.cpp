@@ -1,15 +1,18 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/key_script/key_tokens.h"
+#include "run_signals.h"
 
 namespace {
 
@@ -114,17 +117,37 @@ void LineOutput::Line(std::string_view line) {
     }
 }
 
+// Whether a pipe, a FIFO or a device takes more without waiting beyond the time left to a run that
+// is stopping.
+bool LineOutput::TakesMoreWhileStopping() const {
+    const int64_t left = kStopGraceMs - RunSignals::MsSinceRequested();
+    pollfd p{fd_, POLLOUT, 0};
+    return left > 0 && ::poll(&p, 1, static_cast<int>(left)) == 1 && (p.revents & POLLOUT) != 0;
+}
+
 void LineOutput::Flush() {
     if (Failed() || buffer_.empty()) {
         return;
     }
     size_t done = 0;
     while (done < buffer_.size() && !Failed()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        size_t size = buffer_.size() - done;
+        if (RunSignals::Requested() != 0 && !identity_.regular) {
+            // The run is stopping: a pipe that nobody reads must not hold it. What it takes
+            // promptly it gets, a block it can take whole at a time.
+            if (!TakesMoreWhileStopping()) {
+                errno_ = EINTR;
+                cutByStop_ = true;
+                break;
+            }
+            size = std::min<size_t>(size, PIPE_BUF);
+        }
+        const ssize_t n = ::write(fd_, buffer_.data() + done, size);
         if (n > 0) {
             done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR && RunSignals::Requested() != 0) {
+            // The stop signal interrupted the write; what is left goes as above, or not at all.
         } else {
-            // A signal that stops the run ends a write it interrupts too.
             errno_ = n < 0 ? errno : EIO;
         }
     }

@@ -31,7 +31,8 @@ std::string QuotedPath(const std::string& path);
 
 // A file written a whole line at a time (the trace, the tone log). Lines are gathered and written
 // in blocks of whole lines; a regular file is cut back to its last whole line when a write fails
-// part way, so that it always ends on a whole line. Pipes, FIFOs and devices work as they are.
+// part way, so that it always ends on a whole line. Pipes, FIFOs and devices work as they are;
+// once the run is asked to stop, they get what they take within kStopGraceMs, and no more.
 class LineOutput {
   public:
     LineOutput() = default;
@@ -49,12 +50,16 @@ class LineOutput {
     void Line(std::string_view line);  // one whole line, its newline included
     bool Close();                      // the last lines written and the file closed
     bool Failed() const { return errno_ != 0; }
+    bool CutByStop() const { return cutByStop_; }  // failed only because the run stopped
     std::string Why() const;  // "cannot write 'PATH': reason"
     const FileIdentity& Identity() const { return identity_; }
     const std::string& Path() const { return path_; }
 
+    static constexpr int64_t kStopGraceMs = 2000;
+
   private:
     void Flush();
+    bool TakesMoreWhileStopping() const;
 
     std::string path_;
     int fd_ = -1;
@@ -63,6 +68,7 @@ class LineOutput {
     std::string buffer_;
     off_t whole_ = 0;  // bytes of whole lines in a regular file
     int errno_ = 0;
+    bool cutByStop_ = false;
 };
 
 // A screenshot: written to a new file in the target's folder and renamed over the target once

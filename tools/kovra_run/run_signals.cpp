@@ -1,5 +1,7 @@
 #include "run_signals.h"
 
+#include <chrono>
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
@@ -24,18 +26,38 @@ RunSignals::RunSignals() {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &savedPipe_);
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kIgnored[i], &ignore, &savedIgnored_[i]);
+    }
 }
 
 RunSignals::~RunSignals() {
     for (int i = 0; i < 3; ++i) {
         sigaction(kStopSignals[i], &saved_[i], nullptr);
     }
-    sigaction(SIGPIPE, &savedPipe_, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kIgnored[i], &savedIgnored_[i], nullptr);
+    }
 }
 
 int RunSignals::Requested() {
     return requested;
+}
+
+int64_t RunSignals::MsSinceRequested() {
+    // The moment is taken the first time it is asked after the signal, outside the handler.
+    static std::chrono::steady_clock::time_point seen;
+    static int seenFor = 0;
+    if (requested == 0) {
+        seenFor = 0;
+        return 0;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (seenFor != requested) {
+        seenFor = requested;
+        seen = now;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - seen).count();
 }
 
 const char* SignalName(int signal) {

@@ -303,7 +303,10 @@ bool Session::CloseOutputs(bool noteShotsNotTaken) {
     bool ok = !shotFailed;
     for (LineOutput* o : {outputs_.trace.get(), outputs_.tones.get()}) {
         if (o != nullptr && !o->Close()) {
-            std::fprintf(err_, "kovra-run: %s\n", o->Why().c_str());
+            // A pipe left unread when the run stopped is said by the stop's own line.
+            if (!o->CutByStop()) {
+                std::fprintf(err_, "kovra-run: %s\n", o->Why().c_str());
+            }
             ok = false;
         }
     }

@@ -60,11 +60,6 @@ std::string_view RecordingBackend::TrailerText() {
 
 std::string RecordingBackend::Text(std::string_view closingKey) const {
     std::string s = text_.Copy();
-    if (scanNext_) {
-        // An extended key whose scan code the program never read (the last screen reads one
-        // byte): any scan code gives the same run.
-        s += scanPrefix_ + KeyToken(0, true) + "\n";
-    }
     if (!closingKey.empty() && playEnded_ && !readAfterPlay_) {
         s += std::string(closingKey) +
              "  # the key that leaves the last screen: not pressed yet when this was saved\n";
@@ -103,10 +98,8 @@ bool RecordingBackend::OpenScreen(std::string& reason) {
 
 uint8_t RecordingBackend::ReadKeyByte() {
     if (scanNext_) {
-        const uint8_t scan = inner_.ReadKeyByte();
         scanNext_ = false;
-        Line(scanPrefix_ + KeyToken(scan, true));
-        return scan;
+        return heldScan_;
     }
     const bool inPlay = InPlay();
     if (!inPlay) {
@@ -122,12 +115,28 @@ uint8_t RecordingBackend::ReadKeyByte() {
         readAfterPlay_ = true;
     }
     if (b == 0) {
+        // The scan code stands with its 0 in the keyboard's buffer: taken now, so that the key is
+        // kept by its name even when the program reads only the 0 (the last screen does).
+        heldScan_ = inner_.ReadKeyByte();
         scanNext_ = true;
-        scanPrefix_ = prefix;
+        Line(prefix + KeyToken(heldScan_, true));
     } else {
         Line(prefix + KeyToken(b, false));
     }
     return b;
+}
+
+bool RecordingBackend::KeyAvailable() {
+    return scanNext_ || inner_.KeyAvailable();
+}
+
+void RecordingBackend::DiscardKeystroke() {
+    // A scan code whose 0 the program already read goes alone.
+    if (scanNext_) {
+        scanNext_ = false;
+        return;
+    }
+    inner_.DiscardKeystroke();
 }
 
 TimeOfDayValue RecordingBackend::TimeOfDay() {

@@ -82,6 +82,8 @@ class RecordingBackend : public WrappingBackend {
     // the keyboard flush throws away unread is not part of the run.
     bool OpenScreen(std::string& reason) override;
     uint8_t ReadKeyByte() override;
+    bool KeyAvailable() override;
+    void DiscardKeystroke() override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
 
@@ -94,8 +96,8 @@ class RecordingBackend : public WrappingBackend {
     bool playEnded_ = false;
     bool readAfterPlay_ = false;
     bool cut_ = false;
-    bool scanNext_ = false;      // the next byte read is an extended key's scan code
-    std::string scanPrefix_;     // the "@N:" of that key, if it was read in play
+    bool scanNext_ = false;      // the next byte read is an extended key's scan code,
+    uint8_t heldScan_ = 0;       // taken from the inner back end with its 0
     uint32_t frames_ = 0;
     uint32_t lastChecked_ = 0;
     uint32_t readOutsidePlay_ = 0;
