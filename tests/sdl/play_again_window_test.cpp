@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "e2e/runner_files.h"
+#include "platform/graphics/graphics.h"
 #include "platform/graphics/palette.h"
+#include "platform/replay/replay_files.h"
+#include "platform/window/program_screens.h"
 #include "sdl/x_session.h"
 
 namespace {
@@ -288,4 +291,113 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     ExpectReproduced(scratch, replays[0]);
     const Image earlier = RunnerShot(scratch, replays[0], *target);
     EXPECT_GE(ShownShare(*back, earlier, true), 0.99) << "not the picture of frame " << *target;
+}
+
+namespace {
+
+// A game left at frame 5 of play, written by hand: the title's and the briefing's keys, the
+// calibration's and the start of play's clock readings, a key in frame 5; `more` after it.
+std::string LeftReplay(const std::string& version, const std::string& more) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 25;
+    when.tm_hour = 7;
+    when.tm_min = 30;
+    when.tm_sec = 12;
+    return "# replay of kovra " + version + "\n# " + RecordedNote("on the desktop", when) +
+           "\nx\nn\nclock:10:00:00.00 clock:10:00:00.00 clock:10:00:00.00\n@5:a\n" + more +
+           "# end of the replay\n";
+}
+
+// The picture `draw` leaves in the framebuffer, as kovra-run's shots give it.
+Image Drawn(void (*draw)()) {
+    SetGraphMode(kMode640x350);
+    draw();
+    Image image;
+    image.width = kScreenWidth;
+    image.height = kScreenHeight;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) image.pixels.push_back(ScreenPixels()[i]);
+    return image;
+}
+
+}  // namespace
+
+// The newest kept game left unfinished is offered before the title, said as the offer's screen
+// says it; a key other than Enter starts a new game, and the left game's replay stays.
+TEST(KovraPlayAgainWindow, TheNewestGameLeftUnfinishedIsOfferedAndAnyOtherKeyPlaysANewOne) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+    std::filesystem::create_directories(data + "/kovra/replays");
+    const std::string left = data + "/kovra/replays/kovra_2026-12-25_07-30-12_unfinished.keys";
+    const std::string text = LeftReplay(KOVRA_TEST_VERSION, "");
+    std::ofstream(left, std::ios::binary) << text;
+
+    Child game = Spawn({kKovra}, Env(x, data), log);
+    const unsigned long window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    Pause(1000);
+    const std::optional<Capture> offer = x.Shot(window);
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_GE(ShownShare(*offer, Drawn([] { DrawContinueOffer("2026-12-25 07:30", 1, 0); }), false),
+              0.99);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key n"), 0);
+    Pause(800);
+    ASSERT_TRUE(x.RequestClose(window));  // at the title of the new game
+    EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
+    EXPECT_EQ(ReadFile(left), text) << "the left game's replay stays as it was";
+    const std::vector<std::string> replays = ReplaysIn(data);
+    ASSERT_EQ(replays.size(), 2u);
+    const std::string fresh = ReadFile(replays[0] == left ? replays[1] : replays[0]);
+    EXPECT_EQ(fresh.find("# continued"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.find("@"), std::string::npos) << "the new game played nothing yet";
+}
+
+// A game that cannot be continued (another version's, or one its game does not reproduce),
+// offered or asked for: one line on standard error, a new game, nothing deleted.
+TEST(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStarts) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool asked;  // with --continue FILE, else found as the newest kept game
+        std::string says;
+    };
+    const Case cases[] = {
+        {"another version's, offered", LeftReplay("0.0.1", ""), false,
+         "kovra: the game left on 2026-12-25 07:30 cannot be continued: it was recorded by kovra "
+         "0.0.1 and this is kovra " KOVRA_TEST_VERSION "; a new game starts\n"},
+        {"not reproduced, offered", LeftReplay(KOVRA_TEST_VERSION, "check:frame:5:0123456789abcdef\n"),
+         false,
+         "kovra: the game left on 2026-12-25 07:30 cannot be continued: the game brought back "
+         "parts from its replay in frame 5 of play: the picture is not the recorded one; a new "
+         "game starts\n"},
+        {"not reproduced, asked for",
+         LeftReplay(KOVRA_TEST_VERSION, "check:frame:5:0123456789abcdef\n"), true,
+         "the game brought back parts from its replay in frame 5 of play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        const std::string data = scratch / "data", log = scratch / "kovra.log";
+        std::filesystem::create_directories(data + "/kovra/replays");
+        const std::string left = data + "/kovra/replays/kovra_2026-12-25_07-30-12_unfinished.keys";
+        std::ofstream(left, std::ios::binary) << c.text;
+        std::vector<std::string> args = {kKovra};
+        if (c.asked) args = {kKovra, "--continue", left};
+        Child game = Spawn(args, Env(x, data), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        Pause(800);
+        ASSERT_TRUE(x.RequestClose(window));
+        EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+        const std::string said = ReadFile(log);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(ReadFile(left), c.text) << "nothing deleted";
+    }
 }
