@@ -1,6 +1,7 @@
 // What showing a picture costs the window back ends before the window system's part: the whole
 // window drawn (after an expose or a resize) at three sizes, and a frame of play where the
-// crosshair moved: finding the change, then drawing the window pixels it touches.
+// crosshair moved: finding the change, then drawing the window pixels it touches; each in the
+// three picture modes (smooth, sharp, scanlines).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -31,13 +32,17 @@ std::array<uint32_t, 16> Colours() {
     return c;
 }
 
-// A window of the benchmark's size (its argument picks one of kSizes) and the scaler laid out for it.
+// A window of the benchmark's size (its first argument picks one of kSizes) and the scaler laid
+// out for it in a picture mode (the second picks one of kPictureModes).
 struct Window {
     explicit Window(benchmark::State& state)
         : w(kSizes[state.range(0)][0]), h(kSizes[state.range(0)][1]),
           pixels(static_cast<size_t>(w) * h) {
+        const PictureMode mode = kPictureModes[state.range(1)];
         scaler.SetLayout(LayoutFor(w, h));
-        state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+        scaler.SetMode(mode);
+        state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " +
+                       std::string(PictureModeName(mode)));
     }
     // Draws the window pixels of `rect` from the picture.
     void Draw(const std::vector<uint8_t>& picture, const WindowRect& rect) {
@@ -60,7 +65,7 @@ void BM_DrawWholeWindow(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_DrawWholeWindow)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWholeWindow)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 void BM_ShowCrosshairMove(benchmark::State& state) {
     Window window(state);
@@ -82,6 +87,6 @@ void BM_ShowCrosshairMove(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ShowCrosshairMove)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowCrosshairMove)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
