@@ -1,10 +1,12 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
@@ -16,6 +18,16 @@
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]) {
     CommandLine line;
+    // The settings' options may stand anywhere; the rest is read without them.
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (!TakeSettingsOptions(args, line.settings, line.problem)) {
+        line.action = CommandLine::Action::Bad;
+        return line;
+    }
+    std::vector<const char*> rest = {argc > 0 ? argv[0] : "kovra"};
+    for (const std::string& a : args) rest.push_back(a.c_str());
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     if (argc <= 1) {
         return line;
     }
@@ -148,8 +160,9 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
         case CommandLine::Action::Continue:
             return std::nullopt;
         case CommandLine::Action::Help:
-            return Print(stdout, std::string(kUsage) + "\nKovra, a space-combat game in a window; " +
-                                     WhereTheGuideIs() + "\n")
+            return Print(stdout, std::string(kUsage) +
+                                     "\nKovra, a space-combat game in a window; " +
+                                     WhereTheGuideIs() + "\n" + kSettingsHelp)
                        ? 0
                        : 1;
         case CommandLine::Action::Version:

@@ -5,22 +5,27 @@
 #include <optional>
 #include <string>
 
+#include "platform/settings/settings_options.h"
+
 inline constexpr const char* kUsage =
-    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys | --continue [REPLAY.keys]]";
+    "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys | --continue "
+    "[REPLAY.keys]]"
+    " [--fullscreen] [--window WxH] [--volume N] [--mute] [--picture smooth|sharp|scanlines]";
 
 struct CommandLine {
     enum class Action {
-        Play,     // no arguments: the game
-        Help,     // --help: the usage line, exit 0
-        Version,  // --version: the version, exit 0
-        Replay,   // --replay FILE, or one replay's path: a recorded game played back in the window
-        Scores,   // --scores: the best kept games, exit 0
+        Play,      // no arguments: the game
+        Help,      // --help: the usage line, exit 0
+        Version,   // --version: the version, exit 0
+        Replay,    // --replay FILE, or one replay's path: a recorded game played back in the window
+        Scores,    // --scores: the best kept games, exit 0
         Continue,  // --continue [FILE]: the game left unfinished (the newest kept one, or FILE)
-        Bad,      // anything else: the usage line on standard error, exit 2
+        Bad,       // anything else: the usage line on standard error, exit 2
     };
     Action action = Action::Play;
     std::string problem;  // for Bad: what was wrong
     std::string replay;   // for Replay and Continue: the file (for Continue, empty: the newest)
+    SettingsOverrides settings;  // the settings set for this run only
 };
 
 CommandLine ReadCommandLine(int argc, const char* const argv[]);

@@ -42,13 +42,19 @@ Outcome RunKovra(const std::string& args) {
 
 const std::string kUsageLine =
     "usage: kovra [--help | --version | --scores | [--replay] REPLAY.keys | --continue "
-    "[REPLAY.keys]]\n";
+    "[REPLAY.keys]] [--fullscreen] [--window WxH] [--volume N] [--mute] [--picture "
+    "smooth|sharp|scanlines]\n";
 
 TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) {
     const Outcome help = RunKovra("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(kUsageLine, 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+    // ... and lists the settings' options, each on a line of its own.
+    for (const char* option : {"\n  --fullscreen ", "\n  --window WxH ", "\n  --volume N ",
+                               "\n  --mute ", "\n  --picture MODE "}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 
     const Outcome version = RunKovra("--version");
     EXPECT_EQ(version.status, 0);
@@ -65,7 +71,11 @@ TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) 
                                          {"play", "unknown argument 'play'"},
                                          {"--help --version", "too many arguments"},
                                          {"--replay", "--replay needs the replay's file"},
-                                         {"--replay a b", "too many arguments"}}) {
+                                         {"--replay a b", "too many arguments"},
+                                         {"--volume loud", "--volume takes a whole number from 0 to 100, not 'loud'"},
+                                         {"--mute --picture", "--picture needs a mode: smooth, sharp or scanlines"},
+                                         {"--window 9x9 --help", "--window takes WIDTHxHEIGHT, at least 160x120, not '9x9'"},
+                                         {"--mute play", "unknown argument 'play'"}}) {
         SCOPED_TRACE(b.args);
         const Outcome o = RunKovra(b.args);
         EXPECT_EQ(o.status, 2);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/settings/settings_file.h"
+#include "platform/settings/settings_options.h"
 #include "support/test_support.h"
 
 namespace {
@@ -388,6 +389,65 @@ TEST(SettingsPath, FollowsTheConfigurationFolderOfTheEnvironment) {
     EXPECT_FALSE(why.empty());
     oldConfig ? ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
     oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// The command line's settings for one run: taken out of the arguments wherever they stand, the
+// others left in their order; a bad value is what is wrong with it.
+TEST(SettingsOptions, AreTakenOutOfTheArgumentsAndSetTheirSettingsForTheRun) {
+    std::vector<std::string> args = {"--volume",  "30",    "--replay", "game.keys", "--mute",
+                                     "--picture", "Sharp", "--window", "800x600",   "--fullscreen"};
+    SettingsOverrides o;
+    std::string problem;
+    ASSERT_TRUE(TakeSettingsOptions(args, o, problem)) << problem;
+    EXPECT_EQ(args, (std::vector<std::string>{"--replay", "game.keys"}));
+    Settings file;
+    file.volume = 80;
+    file.size = WindowPlaceSize{1000, 750};
+    file.position = WindowPlacePosition{10, 20};
+    file.maximised = true;
+    file.keys = {{PcKey::kI, PcKey::kInsert}};
+    Settings expected = file;
+    expected.volume = 30;
+    expected.mute = true;
+    expected.picture = PictureMode::kSharp;
+    expected.size = WindowPlaceSize{800, 600};
+    expected.position.reset();  // a size asked for is a window of its own, centred
+    expected.maximised = false;
+    expected.fullscreen = true;
+    EXPECT_EQ(o.Over(file), expected);
+    // Nothing asked for: the file's settings as they are.
+    EXPECT_EQ(SettingsOverrides{}.Over(file), file);
+}
+
+TEST(SettingsOptions, ABadValueSaysWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--volume"}, "--volume needs a volume from 0 to 100"},
+        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
+        {{"--volume", "-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
+        {{"--volume", "5x"}, "--volume takes a whole number from 0 to 100, not '5x'"},
+        {{"--picture", "crisp"}, "--picture takes smooth, sharp or scanlines, not 'crisp'"},
+        {{"--picture"}, "--picture needs a mode: smooth, sharp or scanlines"},
+        {{"--window", "800"}, "--window takes WIDTHxHEIGHT, at least 160x120, not '800'"},
+        {{"--window", "100x100"}, "--window takes WIDTHxHEIGHT, at least 160x120, not '100x100'"},
+        {{"--window", "x600"}, "--window takes WIDTHxHEIGHT, at least 160x120, not 'x600'"},
+        {{"--window"}, "--window needs the window's size, such as 1280x960"},
+        {{"--mute", "--mute"}, "--mute is given twice"},
+        {{"--volume", "3", "--volume", "4"}, "--volume is given twice"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        SettingsOverrides o;
+        std::string problem;
+        EXPECT_FALSE(TakeSettingsOptions(args, o, problem)) << c.problem;
+        EXPECT_EQ(problem, c.problem);
+    }
 }
 
 }  // namespace
