@@ -2,6 +2,7 @@
 #include "arguments.h"
 #include "desktop_games.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/settings/player_settings.h"
 #include "recording.h"
 #include "replay_mode.h"
 #include "shell/shell.h"
@@ -18,8 +19,12 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     FailWritesThatOutgrowTheLimit();
+    SettingsStore settingsFile = LoadPlayerSettings();
+    PlayerSettings settings(&settingsFile, line.settings);
     SdlBackend backend;
+    backend.UseSettings(settings);
     if (line.action == CommandLine::Action::Replay) {
+        backend.SetEscapePausesPlay(false);  // Esc stops the replay
         EndByStopSignals();
         backend.SetTitle("Kovra - replay");
         backend.SetPausesWhenUnseen(false);  // a replay waits for no key: it plays on unseen

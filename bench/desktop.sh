@@ -51,8 +51,9 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 export DISPLAY=":$(cat "$work/display")"
-# The games the benchmark plays are kept as replays: in its own folder, not the user's.
-export XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures"
+# The games the benchmark plays are kept as replays, and their settings: in its own folders, not
+# the user's.
+export XDG_DATA_HOME="$work/data" XDG_PICTURES_DIR="$work/pictures" XDG_CONFIG_HOME="$work/config"
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -81,6 +81,7 @@ const Case kCases[] = {
     {"Shift leaves an arrow alone", PcKey::kLeft, kShift, Ext(75)},
     {"Alt leaves an arrow alone", PcKey::kLeft, kAlt, Ext(75)},
     // Function keys: alone 59..68; the BIOS's Shift, Ctrl and Alt sets start at 0x54, 0x5E, 0x68.
+    // (A window takes F7..F10 before their bytes; a key script types them.)
     {"F1", PcKey::kF1, kPlain, Ext(59)},
     {"F5", PcKey::kF5, kPlain, Ext(63)},
     {"F10", PcKey::kF10, kPlain, Ext(68)},
@@ -237,7 +238,11 @@ TEST(PcKeyboard, PlatformKeysAreRecognisedInOnePlace) {
         {PcKey::kEnter, PcModifiers{.ctrl = true, .alt = true}, PlatformKey::kNone},
         {PcKey::kEnter, kPlain, PlatformKey::kNone},
         {PcKey::kEnter, kCtrl, PlatformKey::kNone},
-        {PcKey::kF10, kPlain, PlatformKey::kNone},
+        {PcKey::kF6, kPlain, PlatformKey::kNone},
+        {PcKey::kF7, kPlain, PlatformKey::kVolumeDown},
+        {PcKey::kF8, kShift, PlatformKey::kVolumeUp},
+        {PcKey::kF9, kCtrl, PlatformKey::kMute},
+        {PcKey::kF10, kAlt, PlatformKey::kPictureMode},
         {PcKey::kF12, kPlain, PlatformKey::kScreenshot},
         {PcKey::kF12, kCtrl, PlatformKey::kScreenshot},
         {PcKey::kNone, kAlt, PlatformKey::kNone},
@@ -245,8 +250,11 @@ TEST(PcKeyboard, PlatformKeysAreRecognisedInOnePlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         EXPECT_EQ(PlatformKeyOf(c.key, c.mods), c.expected);
+        // The keys the game's PC lacked give it nothing; F7..F10 keep their PC bytes.
+        const bool pcKey = c.key >= PcKey::kF7 && c.key <= PcKey::kF10;
         if (c.expected != PlatformKey::kNone) {
-            EXPECT_EQ(TranslatePcKey(c.key, c.mods).kind, Kind::kNothing);
+            EXPECT_EQ(TranslatePcKey(c.key, c.mods).kind,
+                      pcKey ? Kind::kKeystroke : Kind::kNothing);
         }
     }
 }

@@ -146,7 +146,7 @@ std::vector<KeyCase> KeyCases() {
         {"ctrl insert gives nothing", Press(SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LCTRL), {}},
         {"arrows ignore NumLock", Press(SDLK_UP, SDL_SCANCODE_UP, numLock), Pc(PcKey::kUp)},
         {"F1", Press(SDLK_F1, SDL_SCANCODE_F1), Pc(PcKey::kF1)},
-        {"F10", Press(SDLK_F10, SDL_SCANCODE_F10), Pc(PcKey::kF10)},
+        {"F6", Press(SDLK_F6, SDL_SCANCODE_F6), Pc(PcKey::kF6)},
         {"shift F2", Press(SDLK_F2, SDL_SCANCODE_F2, KMOD_RSHIFT), Pc(PcKey::kF2, shift)},
         {"ctrl F3", Press(SDLK_F3, SDL_SCANCODE_F3, KMOD_LCTRL), Pc(PcKey::kF3, ctrl)},
         {"alt F4", Press(SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT), Pc(PcKey::kF4, alt)},
@@ -255,7 +255,11 @@ TEST(SdlKeyboardMapping, TheWindowsOwnKeysAreNamedForTheBackEnd) {
         {SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, PlatformKey::kPause},
         {SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_LCTRL, PlatformKey::kPause},
         {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, PlatformKey::kNone},
-        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, PlatformKey::kNone},
+        {SDLK_F6, SDL_SCANCODE_F6, KMOD_NONE, PlatformKey::kNone},
+        {SDLK_F7, SDL_SCANCODE_F7, KMOD_NONE, PlatformKey::kVolumeDown},
+        {SDLK_F8, SDL_SCANCODE_F8, KMOD_NONE, PlatformKey::kVolumeUp},
+        {SDLK_F9, SDL_SCANCODE_F9, KMOD_LSHIFT, PlatformKey::kMute},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, PlatformKey::kPictureMode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sym);

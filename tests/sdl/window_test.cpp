@@ -474,7 +474,7 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
         "a",          "shift+a",   "space",      "minus",  "plus", "Return",     "Escape",
         "BackSpace",  "Tab",       "ctrl+a",     "ctrl+z", "Up",   "Down",       "Left",
         "Right",      "ctrl+Left", "ctrl+Right", "Prior",  "Next", "Home",       "End",
-        "Insert",     "Delete",    "F1",         "F10",    "F11",  "alt+Return", "F11",
+        "Insert",     "Delete",    "F1",         "F6",     "F11",  "alt+Return", "F11",
         "alt+Return", "q",         "exclam"};
     for (const std::string& k : keys) {
         ASSERT_EQ(x.Run("xdotool key " + k), 0) << k;
@@ -487,6 +487,6 @@ TEST(SdlBackendWindow, TypedKeysGiveThePcBytesAndThePaletteShows) {
     close(bytes[0]);
     const std::vector<uint8_t> expected = {
         'a', 'A', ' ', '-', '+', 13, 27, 8,  9, 1,  26, 0,  72, 0,  80, 0,  75, 0,  77,  0,  115,
-        0,   116, 0,   73,  0,   81, 0,  71, 0, 79, 0,  82, 0,  83, 0,  59, 0,  68, 'q', '!'};
+        0,   116, 0,   73,  0,   81, 0,  71, 0, 79, 0,  82, 0,  83, 0,  59, 0,  64, 'q', '!'};
     EXPECT_EQ(got, expected);
 }

@@ -45,8 +45,8 @@ std::string TempPath(const std::string& name) {
 
 Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& outputFile) {
-    // The game keeps replays and screenshots in the user's folders: a test's go to a folder of
-    // the test program's own unless the test names one.
+    // The game keeps replays, screenshots and settings in the user's folders: a test's go to a
+    // folder of the test program's own unless the test names one.
     const std::string keep = TempPath("user_folders");
     Child c(fork());
     if (c.pid == 0) {
@@ -58,6 +58,8 @@ Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         }
         setenv("XDG_DATA_HOME", (keep + "/data").c_str(), 1);
         setenv("XDG_PICTURES_DIR", (keep + "/pictures").c_str(), 1);
+        // ... and each game starts from the default settings: what one keeps is not the next's.
+        setenv("XDG_CONFIG_HOME", (keep + "/config/" + std::to_string(getpid())).c_str(), 1);
         for (const std::string& e : env) {
             const size_t eq = e.find('=');
             if (eq == std::string::npos) {

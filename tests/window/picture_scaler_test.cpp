@@ -98,8 +98,8 @@ TEST(PictureScaler, SharpGivesEveryWindowPixelThePaletteColourOfOnePicturePixel)
     for (const auto& size : kSizes) {
         SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
         PictureScaler s;
+        s.SetMode(PictureMode::kSharp);  // a mode set before any layout holds for the first
         s.SetLayout(LayoutFor(size[0], size[1]));
-        s.SetMode(PictureMode::kSharp);
         const ScreenLayout& l = s.Layout();
         const std::array<uint32_t, 16> palette = Argb(false);
         for (const uint32_t c : DrawWhole(s, pattern)) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/settings/player_settings.h"
 #include "platform/settings/settings_file.h"
 #include "platform/settings/settings_options.h"
 #include "support/test_support.h"
@@ -448,6 +449,146 @@ TEST(SettingsOptions, ABadValueSaysWhatIsWrong) {
         EXPECT_FALSE(TakeSettingsOptions(args, o, problem)) << c.problem;
         EXPECT_EQ(problem, c.problem);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's start on the desktops there are now.
+TEST(PlaceWindow, KeepsTheWindowOnTheDesktopsThatExist) {
+    const std::vector<DesktopRect> one = {{0, 0, 1920, 1080}};
+    const std::vector<DesktopRect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    const WindowPlaceSize fits{1152, 864};
+    auto at = [](std::optional<WindowPlaceSize> size, std::optional<WindowPlacePosition> pos) {
+        Settings s;
+        s.size = size;
+        s.position = pos;
+        return s;
+    };
+    const struct {
+        const char* what;
+        Settings settings;
+        std::vector<DesktopRect> desktops;
+        WindowStart expected;
+    } cases[] = {
+        {"nothing set: the size that fits, centred", Settings{}, one, {true, 0, 0, 1152, 864}},
+        {"a size, centred",
+         at(WindowPlaceSize{800, 600}, std::nullopt),
+         one,
+         {true, 0, 0, 800, 600}},
+        {"where it was",
+         at(WindowPlaceSize{800, 600}, WindowPlacePosition{100, 50}),
+         one,
+         {false, 100, 50, 800, 600}},
+        {"on the second desktop",
+         at(WindowPlaceSize{800, 600}, WindowPlacePosition{2000, 100}),
+         two,
+         {false, 2000, 100, 800, 600}},
+        {"the second desktop gone: centred on the first",
+         at(WindowPlaceSize{800, 600}, WindowPlacePosition{2000, 100}),
+         one,
+         {true, 0, 0, 800, 600}},
+        {"half off the edge: moved onto it",
+         at(WindowPlaceSize{800, 600}, WindowPlacePosition{1500, 700}),
+         one,
+         {false, 1120, 480, 800, 600}},
+        {"larger than the desktop it is on: no larger",
+         at(WindowPlaceSize{2500, 1500}, WindowPlacePosition{1900, 10}),
+         two,
+         {false, 1920, 0, 1280, 1024}},
+        {"no desktop known: as set",
+         at(WindowPlaceSize{800, 600}, WindowPlacePosition{5, 5}),
+         {},
+         {true, 0, 0, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowStart got = PlaceWindow(c.settings, c.desktops, fits);
+        EXPECT_EQ(got.centred, c.expected.centred);
+        EXPECT_EQ(got.w, c.expected.w);
+        EXPECT_EQ(got.h, c.expected.h);
+        if (!c.expected.centred) {
+            EXPECT_EQ(got.x, c.expected.x);
+            EXPECT_EQ(got.y, c.expected.y);
+        }
+    }
+    Settings full;
+    full.fullscreen = true;
+    full.maximised = true;
+    const WindowStart f = PlaceWindow(full, one, fits);
+    EXPECT_TRUE(f.fullscreen);
+    EXPECT_TRUE(f.maximised);
+}
+
+TEST_F(SettingsStoreTest, TheProgramsKeysKeepOnlyWhatTheyChangeNeverTheRunsOwnOptions) {
+    const fs::path file = folder_ / "settings.ini";
+    Put(file, "# mine\n[sound]\nvolume = 70\n");
+    SettingsStore store(file.string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    SettingsOverrides run;
+    run.mute = true;                        // for this run only
+    run.picture = PictureMode::kScanlines;  // likewise
+    PlayerSettings p(&store, run);
+    EXPECT_EQ(p.Now().volume, 70);
+    EXPECT_TRUE(p.Now().mute);
+    EXPECT_EQ(p.Now().picture, PictureMode::kScanlines);
+
+    EXPECT_EQ(p.VolumeUp(), "volume 80 (sound off)");
+    EXPECT_EQ(Contents(file), "# mine\n[sound]\nvolume = 80\n");  // mute and mode not written
+    EXPECT_EQ(p.VolumeUp(), "volume 90 (sound off)");
+    EXPECT_EQ(p.VolumeUp(), "volume 100 (sound off)");
+    EXPECT_EQ(p.VolumeUp(), "volume 100 (sound off)");
+    EXPECT_EQ(p.ToggleMute(), "sound on, volume 100");
+    EXPECT_FALSE(p.Now().mute);
+    EXPECT_EQ(p.NextPicture(), "picture: smooth");  // after scanlines, the first again
+    EXPECT_EQ(p.NextPicture(), "picture: sharp");
+    for (int i = 0; i < 12; ++i) p.VolumeDown();
+    EXPECT_EQ(p.Now().volume, 0);
+    SettingsStore again(file.string());
+    again.Load(messages);
+    EXPECT_TRUE(messages.empty());
+    Settings expected;
+    expected.volume = 0;
+    expected.picture = PictureMode::kSharp;
+    EXPECT_EQ(again.Current(), expected);  // mute was toggled off: as the file had it
+    EXPECT_EQ(Contents(file).rfind("# mine\n[sound]\nvolume = 0\n", 0), 0u) << Contents(file);
+
+    // The window: kept when the player left it otherwise than it started.
+    const WindowStart started{false, 10, 20, 800, 600, false, false};
+    p.WindowStarted(started);
+    const std::string before = Contents(file);
+    p.WindowLeft(started);
+    EXPECT_EQ(Contents(file), before);
+    // Moved by no more than a window manager's frame: as it started.
+    p.WindowLeft(WindowStart{false, 10 + 40, 20 + 64, 800, 600, false, false});
+    EXPECT_EQ(Contents(file), before);
+    p.WindowLeft(WindowStart{false, 30, 40, 1024, 768, true, true});
+    SettingsStore left(file.string());
+    left.Load(messages);
+    EXPECT_EQ(left.Current().size, (WindowPlaceSize{1024, 768}));
+    EXPECT_EQ(left.Current().position, (WindowPlacePosition{30, 40}));
+    EXPECT_TRUE(left.Current().maximised);
+    EXPECT_TRUE(left.Current().fullscreen);
+}
+
+TEST_F(SettingsStoreTest, ASettingThatCannotBeKeptIsSaidOnceAndStillActs) {
+    Put(folder_ / "plain", "x");
+    SettingsStore store((folder_ / "plain" / "kovra" / "settings.ini").string());
+    std::vector<std::string> messages;
+    store.Load(messages);
+    PlayerSettings p(&store, SettingsOverrides{});
+    testing::internal::CaptureStderr();
+    p.VolumeDown();
+    p.VolumeDown();
+    p.ToggleMute();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("kovra: the settings could not be kept in " + store.Path() + ": ", 0), 0u)
+        << err;
+    EXPECT_EQ(p.Now().volume, 80);
+    EXPECT_TRUE(p.Now().mute);
 }
 
 }  // namespace

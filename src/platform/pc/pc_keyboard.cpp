@@ -97,6 +97,19 @@ PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods) {
     if (key == PcKey::kF12) {
         return PlatformKey::kScreenshot;
     }
+    // F7..F10: keys the game reads on no screen but as "any key" or "not y".
+    switch (key) {
+        case PcKey::kF7:
+            return PlatformKey::kVolumeDown;
+        case PcKey::kF8:
+            return PlatformKey::kVolumeUp;
+        case PcKey::kF9:
+            return PlatformKey::kMute;
+        case PcKey::kF10:
+            return PlatformKey::kPictureMode;
+        default:
+            break;
+    }
     if ((key == PcKey::kEnter || key == PcKey::kKeypadEnter) && mods.alt && !mods.ctrl) {
         return PlatformKey::kFullscreen;
     }
@@ -104,8 +117,15 @@ PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods) {
 }
 
 PcKeyResult TranslatePcKey(PcKey key, PcModifiers mods) {
-    if (PlatformKeyOf(key, mods) != PlatformKey::kNone) {
-        return Nothing();
+    // The window's keys that the game's PC did not have give nothing; F7..F10 keep the PC's
+    // bytes (a key script types them as the PC did), the windows take them before this.
+    switch (PlatformKeyOf(key, mods)) {
+        case PlatformKey::kFullscreen:
+        case PlatformKey::kPause:
+        case PlatformKey::kScreenshot:
+            return Nothing();
+        default:
+            break;
     }
     if (mods.altGr) {
         return Typed();

@@ -105,12 +105,18 @@ struct PcKeyResult {
 };
 
 // The keys the platform takes for itself, recognised here and nowhere else; the game never sees
-// them: TranslatePcKey gives nothing for them, and headless runs never type them.
+// them in a window, which takes them before their bytes. TranslatePcKey gives nothing for F11,
+// F12, Pause and Alt+Enter, which headless runs never type; F7..F10 were keys of the PC and keep
+// its bytes there.
 enum class PlatformKey : uint8_t {
-    kNone,        // a key for the game
-    kFullscreen,  // F11, or Alt+Enter: the picture fills the screen, or stops
-    kPause,       // the PC's Pause key: the program halts until the next keystroke
-    kScreenshot,  // F12, with any modifiers: the picture saved as an image
+    kNone,         // a key for the game
+    kFullscreen,   // F11, or Alt+Enter: the picture fills the screen, or stops
+    kPause,        // the PC's Pause key: the program halts until the next keystroke
+    kScreenshot,   // F12, with any modifiers: the picture saved as an image
+    kVolumeDown,   // F7, with any modifiers: the speaker a step quieter
+    kVolumeUp,     // F8, with any modifiers: a step louder
+    kMute,         // F9, with any modifiers: the sound off, or on again
+    kPictureMode,  // F10, with any modifiers: the next picture mode (smooth, sharp, scanlines)
 };
 
 PlatformKey PlatformKeyOf(PcKey key, PcModifiers mods);

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window_comforts.h"
+#include "platform/settings/player_settings.h"
 #include "platform/window/screen_view.h"
 #include "platform/window/steady_clock.h"
 
@@ -59,6 +60,13 @@ struct SdlBackend::Host : WindowHost {
     WindowSight sight;  // whether the player can see the window, for the pause while unseen
     SavedWindowGeometry beforeFullscreen;
     std::string titleBase = "Kovra";
+    PlayerSettings* settings = nullptr;
+
+    // The player's sound and picture settings, as they are now.
+    void ApplySettings();
+    // The window as it stands: in full screen, its size and place before it.
+    WindowStart WindowNow() const;
+    SDL_Window* CreateWindow();
 
     bool OpenWindow(std::string& reason) override;
     void CloseWindow() override { Close(); }
@@ -212,7 +220,7 @@ void SdlBackend::Host::ShowState(bool paused, const std::string& note) {
     if (window == nullptr) {
         return;
     }
-    const std::string title = paused        ? std::string(PausedWindowTitle(true))
+    const std::string title = paused         ? std::string(PausedWindowTitle(true))
                               : note.empty() ? titleBase
                                              : titleBase + " - " + note;
     SDL_SetWindowTitle(window, title.c_str());
@@ -261,7 +269,56 @@ double SdlBackend::Host::RefreshMs() {
     return 1000.0 / hz;
 }
 
+void SdlBackend::Host::ApplySettings() {
+    if (settings == nullptr) {
+        return;
+    }
+    const Settings& now = settings->Now();
+    speaker.SetVolume(now.volume, now.mute);
+    presenter.SetPictureMode(now.picture);
+    keyboard.SetKeyMap(now.keys);
+}
+
+WindowStart SdlBackend::Host::WindowNow() const {
+    WindowStart w;
+    w.centred = false;
+    w.fullscreen = fullscreen;
+    const SavedWindowGeometry g = fullscreen ? beforeFullscreen : SaveWindowGeometry(window);
+    w.x = g.x;
+    w.y = g.y;
+    w.w = g.w;
+    w.h = g.h;
+    w.maximised = g.maximised;
+    return w;
+}
+
+// The window where the settings say, on the desktops there are now; or of the size that fits the
+// first desktop, centred on it.
+SDL_Window* SdlBackend::Host::CreateWindow() {
+    std::vector<DesktopRect> desktops;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) {
+            desktops.push_back(DesktopRect{r.x, r.y, r.w, r.h});
+        }
+    }
+    const DesktopRect first = desktops.empty() ? DesktopRect{0, 0, 1024, 768} : desktops.front();
+    const WindowSize fits = DefaultWindowSize(first.w, first.h);
+    const WindowStart start = PlaceWindow(settings != nullptr ? settings->Now() : Settings{},
+                                          desktops, WindowPlaceSize{fits.w, fits.h});
+    const int x = start.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : start.x;
+    const int y = start.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : start.y;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (start.maximised) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    return SDL_CreateWindow(titleBase.c_str(), x, y, start.w, start.h, flags);
+}
+
 void SdlBackend::Host::Close() {
+    if (window != nullptr && settings != nullptr) {
+        settings->WindowLeft(WindowNow());
+    }
     speaker.Close();
     presenter.Detach();
     if (window != nullptr) {
@@ -285,13 +342,7 @@ bool SdlBackend::Host::OpenWindow(std::string& reason) {
     }
     SdlPresenter::PreferNativeSurface();
 
-    SDL_Rect desk{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) {
-        SDL_GetDisplayBounds(0, &desk);
-    }
-    const WindowSize size = DefaultWindowSize(desk.w, desk.h);
-    window = SDL_CreateWindow(titleBase.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window = CreateWindow();
     // The window's surface: the window system's own pixels where the driver has them, else
     // SDL's texture through any renderer it offers.
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
@@ -303,6 +354,13 @@ bool SdlBackend::Host::OpenWindow(std::string& reason) {
     SDL_SetWindowMinimumSize(window, 160, 120);
     SDL_StartTextInput();
     speaker.Open();
+    ApplySettings();
+    if (settings != nullptr) {
+        if (settings->Now().fullscreen) {
+            ToggleFullscreen();
+        }
+        settings->WindowStarted(WindowNow());
+    }
     return true;
 }
 
@@ -316,6 +374,28 @@ SdlBackend::~SdlBackend() {
 
 SdlKeyboard& SdlBackend::Keyboard() {
     return host_->keyboard;
+}
+
+void SdlBackend::UseSettings(PlayerSettings& settings) {
+    host_->settings = &settings;
+    host_->ApplySettings();
+    // The settings' keys work while paused too; each says what it did in the window's title.
+    const auto key = [this](PlatformKey which, std::string (PlayerSettings::*change)()) {
+        AddProgramKey([which](const WindowKeyPress& p) { return p.platform == which; },
+                      [this, which, change] {
+                          const std::string note = (host_->settings->*change)();
+                          host_->ApplySettings();
+                          if (which == PlatformKey::kPictureMode) {
+                              RedrawAll();  // the whole window in the new mode
+                          }
+                          ShowNote(note);
+                      },
+                      true);
+    };
+    key(PlatformKey::kVolumeDown, &PlayerSettings::VolumeDown);
+    key(PlatformKey::kVolumeUp, &PlayerSettings::VolumeUp);
+    key(PlatformKey::kMute, &PlayerSettings::ToggleMute);
+    key(PlatformKey::kPictureMode, &PlayerSettings::NextPicture);
 }
 
 void SdlBackend::SetTitle(const std::string& title) {

@@ -8,6 +8,7 @@
 
 #include "platform/window/window_session.h"
 
+class PlayerSettings;
 class SdlKeyboard;
 
 class SdlBackend : public WindowSession {
@@ -21,6 +22,11 @@ class SdlBackend : public WindowSession {
     void SetTitle(const std::string& title);
     // The keyboard that the window's events feed.
     SdlKeyboard& Keyboard();
+    // The player's settings, before OpenScreen: the speaker's volume, the picture's mode, where
+    // and how the window starts, the key map; the program's keys change them (F7 and F8 the
+    // volume, F9 the sound off or on, F10 the picture mode, each said in the window's title), and
+    // the window is kept as the player leaves it. Without them: the defaults, nothing kept.
+    void UseSettings(PlayerSettings& settings);
 
   private:
     struct Host;

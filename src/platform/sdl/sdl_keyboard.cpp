@@ -98,9 +98,39 @@ bool IsKeypadDigit(PcKey k) {
            static_cast<int>(k) <= static_cast<int>(PcKey::kKeypadPeriod);
 }
 
+// The character a letter, digit or bracket key gives by itself, as a US keyboard types it (the
+// desktop's layout typed the character of the key pressed, not of the key it is mapped to).
+std::optional<Keystroke> OwnCharacter(PcKey key, bool upper, bool numLock) {
+    const int k = static_cast<int>(key);
+    if (k >= static_cast<int>(PcKey::kA) && k <= static_cast<int>(PcKey::kZ)) {
+        return Keystroke::Char(
+            static_cast<uint8_t>((upper ? 'A' : 'a') + k - static_cast<int>(PcKey::kA)));
+    }
+    if (k >= static_cast<int>(PcKey::k0) && k <= static_cast<int>(PcKey::k9)) {
+        return Keystroke::Char(static_cast<uint8_t>('0' + k - static_cast<int>(PcKey::k0)));
+    }
+    if (IsKeypadDigit(key) && numLock) {
+        return Keystroke::Char(
+            key == PcKey::kKeypadPeriod
+                ? '.'
+                : static_cast<uint8_t>('0' + k - static_cast<int>(PcKey::kKeypad0)));
+    }
+    switch (key) {
+        case PcKey::kLeftBracket:
+            return Keystroke::Char('[');
+        case PcKey::kBackslash:
+            return Keystroke::Char('\\');
+        case PcKey::kRightBracket:
+            return Keystroke::Char(']');
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
-SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
+SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key,
+                                                     const std::vector<KeyMapping>& map) {
     const Uint16 mod = key.mod;
     PcModifiers mods;
     mods.shift = (mod & KMOD_SHIFT) != 0;
@@ -110,6 +140,28 @@ SdlKeyboard::PressResult SdlKeyboard::TranslatePress(const SDL_Keysym& key) {
     // with either, the typed character decides. Alt combinations are the left Alt's.
     mods.altGr = (mod & (KMOD_MODE | KMOD_RALT)) != 0 || (mods.ctrl && mods.alt);
     const PcKey pc = PcKeyOf(key, mods.alt);
+    if (const PcKey to = MappedKey(map, pc); to != pc) {
+        // A key of the player's map is the PC key it names: what that key gives is decided here,
+        // and the text the desktop types for the key pressed is not taken.
+        PressResult r;
+        r.key = to;
+        r.mods = mods;
+        r.platformKey = PlatformKeyOf(to, mods);
+        r.handled = true;
+        if (r.platformKey != PlatformKey::kNone) {
+            return r;
+        }
+        const bool numLock = ((mod & KMOD_NUM) != 0) != mods.shift;
+        PcModifiers pcMods = mods;
+        pcMods.numLock = (mod & KMOD_NUM) != 0;
+        const PcKeyResult t = TranslatePcKey(to, pcMods);
+        if (t.kind == PcKeyResult::Kind::kKeystroke) {
+            r.keystroke = t.keystroke;
+        } else if (t.kind == PcKeyResult::Kind::kTyped) {
+            r.keystroke = OwnCharacter(to, mods.shift != ((mod & KMOD_CAPS) != 0), numLock);
+        }
+        return r;
+    }
 
     PressResult r;
     r.key = pc;
@@ -176,7 +228,7 @@ void SdlKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key, KeyGate* gate) {
         textTaken_ = true;
         return;
     }
-    const PressResult r = TranslatePress(key.keysym);
+    const PressResult r = TranslatePress(key.keysym, map_);
     if (gate != nullptr &&
         gate->TakeKeyPress(WindowKeyPress{r.key, r.mods, r.platformKey, key.repeat != 0})) {
         // Taken by the window: neither its text nor its repeats give anything.

@@ -7,8 +7,10 @@
 
 #include <bitset>
 #include <optional>
+#include <vector>
 
 #include "platform/pc/pc_keyboard.h"
+#include "platform/settings/settings.h"
 #include "platform/window/key_buffer.h"
 #include "platform/window/window_session.h"
 
@@ -23,6 +25,8 @@ class SdlKeyboard {
     void Settle();
 
     KeyBuffer& Buffer() { return buffer_; }
+    // The player's key map: a key mapped gives what its PC key gives, and no longer its own.
+    void SetKeyMap(std::vector<KeyMapping> map) { map_ = std::move(map); }
 
     // A key press as the PC sees it: its PC key and modifiers (kModifier for Shift, Ctrl, Alt,
     // the system and the lock keys alone), what the platform makes of it, and the keystroke it
@@ -37,13 +41,15 @@ class SdlKeyboard {
         std::optional<Keystroke> keystroke;
         std::optional<Keystroke> unlessText;  // given when the desktop types nothing for the press
     };
-    static PressResult TranslatePress(const SDL_Keysym& key);
+    static PressResult TranslatePress(const SDL_Keysym& key,
+                                      const std::vector<KeyMapping>& map = {});
 
   private:
     void HandleKeyDown(const SDL_KeyboardEvent& key, KeyGate* gate);
     void HandleText(const SDL_TextInputEvent& text);
 
     KeyBuffer buffer_;
+    std::vector<KeyMapping> map_;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool textTaken_ = true;      // the last press was decided by its key: ignore its text
     bool textIsRepeat_ = false;  // the text that follows is the desktop's repeat of a held key

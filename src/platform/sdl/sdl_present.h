@@ -31,6 +31,9 @@ class SdlPresenter {
     // (each channel halved) or in its own colours, and sends them to the window: false when the
     // surface could not be drawn or went stale.
     bool Draw(const std::vector<PictureRect>& changes, bool whole, bool dimmed);
+    // How the picture fills the window (PictureScaler); the caller has the whole window drawn
+    // again.
+    void SetPictureMode(PictureMode mode) { scaler_.SetMode(mode); }
 
   private:
     void TakeColours(SDL_Surface* surface, bool dimmed);

@@ -1,5 +1,6 @@
 #include "platform/settings/settings_file.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/files/safe_file.h"
@@ -46,6 +47,20 @@ bool SettingsStore::Save(const Settings& s, std::string& why) {
     document_ = SettingsDocument::Parse(text, path_, ignored);
     current_ = s;
     return true;
+}
+
+SettingsStore LoadPlayerSettings() {
+    std::string why;
+    SettingsStore store(SettingsPath(why));
+    if (store.Path().empty()) {
+        std::fprintf(stderr, "kovra: the settings are not kept: %s\n", why.c_str());
+    }
+    std::vector<std::string> messages;
+    store.Load(messages);
+    for (const std::string& m : messages) {
+        std::fprintf(stderr, "kovra: %s\n", m.c_str());
+    }
+    return store;
 }
 
 bool WriteSettingsText(const std::string& path, const std::string& text, std::string& why) {

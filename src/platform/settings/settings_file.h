@@ -37,6 +37,11 @@ class SettingsStore {
     Settings current_;
 };
 
+// The player's settings file (SettingsPath), read. What is wrong with it is said on standard
+// error, a line each; when the environment names no folder for it, one line says so and nothing
+// is kept this run.
+SettingsStore LoadPlayerSettings();
+
 // The largest settings file read: anything longer is not the player's settings.
 inline constexpr size_t kLargestSettingsFile = 1 << 20;
 

@@ -33,6 +33,7 @@ class PauseState {
     void SetInPlay(bool inPlay, double nowMs);
 
     bool Paused() const { return reason_ != Reason::None; }
+    bool InPlay() const { return inPlay_; }
     Reason Why() const { return reason_; }
     bool Seen() const { return seen_; }
 

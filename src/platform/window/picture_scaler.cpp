@@ -62,7 +62,9 @@ void PictureScaler::SetLayout(const ScreenLayout& layout) {
 void PictureScaler::SetMode(PictureMode mode) {
     if (mode != mode_) {
         mode_ = mode;
-        MakeTables();
+        if (!columns_.empty()) {
+            MakeTables();  // else SetLayout makes them
+        }
     }
 }
 

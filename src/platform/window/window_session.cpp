@@ -93,8 +93,11 @@ bool WindowSession::TakeKeyPress(const WindowKeyPress& press) {
         }
         return true;
     }
-    if (press.platform == PlatformKey::kPause) {
-        // The Pause key never reaches the game; while paused it ends the pause like any key.
+    const bool escapeInPlay =
+        escapePausesPlay_ && press.key == PcKey::kEscape && pause_.InPlay();
+    if (press.platform == PlatformKey::kPause || escapeInPlay) {
+        // The Pause key (and Esc in play) never reaches the game; while paused it ends the pause
+        // like any key.
         if (fresh) {
             pause_.PauseKey(now);
         }

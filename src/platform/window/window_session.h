@@ -79,6 +79,9 @@ class WindowSession : public Backend, public KeyGate {
     // replay has no keys to wait for).
     void SetPausesWhenUnseen(bool pauses);
     bool Paused() const { return pause_.Paused(); }
+    // Whether Esc during play pauses as the Pause key does (the game ignores Esc in play), for a
+    // keyboard without a Pause key. It does unless turned off: Esc stops a watched replay.
+    void SetEscapePausesPlay(bool pauses) { escapePausesPlay_ = pauses; }
 
     // More keys of the program's own: `matches` says which presses are the key (fresh ones and
     // repeats: a repeat never acts, but goes no further either); `act` runs at a fresh press.
@@ -129,6 +132,7 @@ class WindowSession : public Backend, public KeyGate {
     bool open_ = false;
     PauseState pause_;
     bool pausesWhenUnseen_ = true;
+    bool escapePausesPlay_ = true;
     bool holding_ = false;
     PresentPacer pacer_;
     ShownPicture shown_;
