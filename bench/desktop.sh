@@ -6,14 +6,15 @@
 # 3840x2160, under a window manager when openbox is installed) and back at 640x480, beside the same
 # of another build when one is given; for the headless runner, its peak resident memory over a
 # long game with a trace. Measured with ordinary tools: a small X client that watches the screen
-# for the title (bench/tools/first_picture.cpp), xdotool, ps, /proc and /usr/bin/time -v.
+# for the title (bench/tools/first_picture.cpp), xdotool, ps, /proc and /usr/bin/time -v. Last,
+# each picture mode (smooth, sharp, scanlines) in play at 640x480 and at 3840x2160.
 #
 #   bench/desktop.sh [BUILD_DIR [OTHER_BUILD_DIR]]   (default: build; KOVRA_DESKTOP_RUNS=5 starts)
 #
 # Fails when a figure misses its target: title 150 ms, window 40 MB, runner 8 MB; in play CPU at
-# 3840x2160 at most 1.5 times that at 640x480, resident memory at 3840x2160 at most 60 MB and back
-# at 640x480 within 5 MB of the first 640x480 figure; with another build, CPU at 1280x960 at most a
-# tenth of the other build's.
+# 3840x2160 at most 1.5 times that at 640x480 (in each picture mode too), resident memory at
+# 3840x2160 at most 60 MB and back at 640x480 within 5 MB of the first 640x480 figure; with another
+# build, CPU at 1280x960 at most a tenth of the other build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -157,11 +158,11 @@ start_server() {
     fi
 }
 
-# Starts the game into play (a key for the title, N for the briefing, then A three times to climb
-# away from the triad, so that no ship ends the game while it is measured); sets $game and
-# $window.
+# Starts the game (with the arguments after the build) into play (a key for the title, N for the
+# briefing, then A three times to climb away from the triad, so that no ship ends the game while it
+# is measured); sets $game and $window.
 start_play() {
-    "$1/kovra" >/dev/null 2>&1 &
+    "$1/kovra" "${@:2}" >/dev/null 2>&1 &
     game=$!
     sleep 1
     window=$(xdotool search --sync --onlyvisible --pid "$game" --name '^Kovra$' | tail -1)
@@ -226,6 +227,14 @@ sizes_1080() {
     fullscreen 1920 1080
     echo "1920x1080 $(measure)"
 }
+# One picture mode ($mode): 640x480, then full screen 3840x2160.
+sizes_mode() {
+    start_play "$1" --picture "$mode"
+    xdotool windowmove "$window" 0 0 windowsize "$window" 640 480
+    echo "640x480 $(measure)"
+    fullscreen 3840 2160
+    echo "3840x2160 $(measure)"
+}
 measured() {  # build sequence: runs the sequence until a game lives through it
     local attempt
     for attempt in 1 2 3; do
@@ -252,7 +261,17 @@ play_sizes() {
     measured "$1" sizes_1080
 }
 
+# Each picture mode at 640x480 and at 3840x2160, in one game each; prints "MODE-SIZE CPU ..." lines.
+play_modes() {
+    start_server 3840x2160
+    export DISPLAY
+    for mode in smooth sharp scanlines; do
+        measured "$1" sizes_mode | sed "s/^/$mode-/"
+    done
+}
+
 play_sizes "$build" >"$work/sizes.new"
+play_modes "$build" >"$work/modes.new"
 [ -n "$other" ] && play_sizes "$other" >"$work/sizes.other"
 figure() { awk -v s="$2" -v f="$3" '$1 == s {print $f}' "$1"; }
 echo "in play at four sizes, $span s each ($(command -v openbox >/dev/null && echo "openbox as window manager" || echo "no window manager: full screen as a window of the screen's size")):"
@@ -270,7 +289,22 @@ for size in 640x480 1280x960 1920x1080 3840x2160 back-640x480; do
     echo "$line"
 done
 
+echo "in play in each picture mode, $span s each:"
+for mode in smooth sharp scanlines; do
+    small=$(figure "$work/modes.new" "$mode-640x480" 2)
+    large=$(figure "$work/modes.new" "$mode-3840x2160" 2)
+    printf "  %-10s CPU at 640x480 %5.2f %% (X server %5.2f %%), at 3840x2160 %5.2f %% (X server %5.2f %%): %.2fx\n" \
+        "$mode" "$small" "$(figure "$work/modes.new" "$mode-640x480" 3)" "$large" \
+        "$(figure "$work/modes.new" "$mode-3840x2160" 3)" \
+        "$(awk -v a="$large" -v b="$small" 'BEGIN {print (b > 0 ? a / b : 0)}')"
+done
+
 status=0
+for mode in smooth sharp scanlines; do
+    awk -v a="$(figure "$work/modes.new" "$mode-3840x2160" 2)" -v b="$(figure "$work/modes.new" "$mode-640x480" 2)" \
+        'BEGIN {exit !(a > 1.5 * b)}' &&
+        { echo "desktop: $mode: CPU at 3840x2160 is over 1.5 times that at 640x480" >&2; status=1; }
+done
 cpu640=$(figure "$work/sizes.new" 640x480 2)
 awk -v a="$(figure "$work/sizes.new" 3840x2160 2)" -v b="$cpu640" 'BEGIN {exit !(a > 1.5 * b)}' &&
     { echo "desktop: CPU at 3840x2160 is over 1.5 times that at 640x480" >&2; status=1; }
