@@ -20,8 +20,8 @@
     score: "Press any key to end the game.",
   };
   const pausedHint = "paused: press a key";
-  const noKeyboard = "Kovra needs a keyboard: this device seems to have none. Connect one, " +
-    "then click the picture.";
+  const noKeyboard = "This device seems to have no keyboard: connect one and tap the picture, or";
+  const touchOffer = "play with the on-screen controls";
   let phase = "starting";
   let paused = false;
   // A device with a touch screen and no mouse or touchpad most likely has no keyboard either.
@@ -30,6 +30,7 @@
     !window.matchMedia("(any-pointer: fine)").matches;
   let keysSeen = false;
   let state = "loading";
+  let offer = null;
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
   const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null,
@@ -47,15 +48,31 @@
   function focusHint() {
     if (state !== "running") return;
     const focused = document.activeElement === canvas;
-    if (paused) {
+    const touch = page.touch ? window.kovraTouch : null;
+    if (touch) {
+      say(statusLine, paused ? touch.pausedHint : touch.hints[phase] || touch.hints.starting);
+    } else if (paused) {
       say(statusLine, focused ? pausedHint : pausedHint + " (click the picture first)");
-    } else if (keyboardless && !keysSeen) {
-      say(statusLine, noKeyboard, true);
+    } else if (keyboardless && !keysSeen && window.kovraTouch) {
+      // The on-screen controls, offered where no keyboard is seen (one button, kept while shown,
+      // so that a tap's events all reach it).
+      if (!offer) {
+        offer = document.createElement("button");
+        offer.type = "button";
+        offer.id = "touch-offer";
+        offer.textContent = touchOffer;
+        offer.addEventListener("click", () => window.kovraTouch.start());
+      }
+      if (offer.parentNode !== statusLine) {
+        say(statusLine, noKeyboard + " ");
+        statusLine.appendChild(offer);
+      }
     } else {
       say(statusLine, focused ? hints[phase] || hints.starting : howToStart);
     }
   }
   page.hint = () => statusLine.textContent;
+  page.refreshHint = focusHint;
 
   canvas.addEventListener("pointerdown", (e) => {
     canvas.focus();
@@ -66,7 +83,7 @@
     }
   });
   canvas.addEventListener("keydown", () => {
-    if (!keysSeen) {
+    if (!keysSeen && !page.touch) {
       keysSeen = true;
       focusHint();
     }

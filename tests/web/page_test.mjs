@@ -1,7 +1,8 @@
 // The browser page played end to end in headless Chromium: the title and the briefing question
 // drawn as the headless runner draws them, a few seconds of play (Left arrows, Ctrl+Left, Space, a
 // warp), the panel's colours at its known places, the crosshair following the keys, quitting with
-// Q and the score screen's texts; the whole picture within the page whatever is open under it.
+// Q and the score screen's texts; the whole picture within the page whatever is open under it; the
+// page installed and offline, its zip for game sites, and the on-screen controls of touch devices.
 //
 //   node page_test.mjs --page DIR --modules DIR --refs DIR --start HH:MM:SS.CC [--chromium PATH]
 //                      [--runner KOVRA-RUN] [--zip ZIP] [--part NAME,...]
@@ -387,14 +388,16 @@ async function pauseAndHints(browser, url) {
   assert.match(await titlePage.textContent("#status"), /^Press any key to start/);
   await titlePage.close();
 
-  // A device with a touch screen and no keyboard is told Kovra needs one.
+  // A device with a touch screen and no keyboard is offered the on-screen controls.
   const phone = await browser.newContext({ viewport: { width: 400, height: 700 }, hasTouch: true,
     isMobile: true });
   const tablet = await phone.newPage();
   await tablet.goto(url);
   await tablet.waitForFunction(() => document.body.dataset.state === "running", null,
     { timeout: 20000 });
-  assert.match(await tablet.textContent("#status"), /Kovra needs a keyboard/);
+  assert.match(await tablet.textContent("#status"),
+    /^This device seems to have no keyboard: connect one and tap the picture, or play with the on-screen controls$/);
+  assert.equal(await tablet.locator("#touch-offer").count(), 1);
   await phone.close();
 }
 
@@ -653,6 +656,187 @@ async function zipForGameSites(browser, zip, refs) {
   } finally {
     await context.close();
     server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- On-screen controls --------------------------------------------------------------------------
+// A phone held sideways and a tablet, touch only: the page offers the on-screen controls, and a
+// game is played by taps alone through the title, the question, play (aim by one and by ten
+// degrees, the laser, thrust, a warp, two buttons held at once, Quit asked twice) and the score
+// screen; the replay the page offers reproduces it headless, to the score screen's pixels. No
+// button covers the scans or the gauges, and a held button repeats no faster than a keyboard.
+
+// The cockpit's scans and gauges, as the cockpit's layout places them on the 640x350 picture.
+const cockpitParts = [
+  ["short-range scan", 13, 13, 623, 149], ["long-range scan", 421, 171, 579, 329],
+  ...[["AntiHydrogen", 30, 170], ["ContField", 180, 170], ["Hydrogen", 30, 210],
+    ["Laser Temp", 180, 210], ["LiqOxy", 30, 250], ["Hull Temp", 180, 250]]
+    .map(([name, left, top]) => [`${name} gauge`, left, top, left + 120, top + 25]),
+];
+
+// Where the crosshair's box is on the short-range scan (its top-left corner), or null.
+function findCrosshair(s) {
+  for (let y = 13; y < 148; y++) {
+    for (let x = 13; x < 622; x++) if (crosshairAt(s, x, y)) return { x, y };
+  }
+  return null;
+}
+
+async function onScreenControls(browser, url, width, height) {
+  const size = `${width}x${height}`;
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-touch-"));
+  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
+    isMobile: true, acceptDownloads: true, timezoneId: "UTC" });
+  const page = await context.newPage();
+  // The main game's start time, whose ships leave the freighter alive far longer than this plays.
+  await page.clock.setFixedTime(new Date(`2026-12-22T${opts.start}0Z`));
+  const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
+    { timeout: 15000 }).catch(() => assert.fail(`${size}: no ${what} screen`));
+  const tapOn = async (id, times = 1) => {
+    for (let i = 0; i < times; i++) await page.tap(`#touch-${id}`);
+  };
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    assert.match(await page.textContent("#status"), /no keyboard.*play with the on-screen controls/);
+    await page.tap("#touch-offer");
+    assert.equal(await page.evaluate(() => document.body.classList.contains("touch")), true);
+    await page.tap("#screen");
+    await phase("question");
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".touch-pad")]
+      .filter((p) => !p.hidden).map((p) => p.id)), ["touch-yes", "touch-no"]);
+    await tapOn("n");
+    await phase("play");
+    await waitForScreen(page, `${size}: the cockpit`, (s) =>
+      (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) || "no cockpit");
+
+    // Every button of play stands clear of the scans and gauges, all of it on the page, and large
+    // enough for a finger.
+    const boxes = await page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return { left: r.left + scrollX, top: r.top + scrollY, right: r.right + scrollX,
+          bottom: r.bottom + scrollY };
+      };
+      return { canvas: box(document.getElementById("screen")),
+        page: { width: document.scrollingElement.scrollWidth,
+          height: document.scrollingElement.scrollHeight },
+        buttons: [...document.querySelectorAll(".touch-pad:not([hidden]) .touch-key")]
+          .map((b) => ({ id: b.id, ...box(b) })) };
+    });
+    assert.equal(boxes.buttons.length, 21, `${size}: the buttons of play`);
+    const c = boxes.canvas;
+    const sx = (c.right - c.left) / 640;
+    const sy = (c.bottom - c.top) / 350;
+    for (const b of boxes.buttons) {
+      assert.ok(b.right - b.left >= 40 && b.bottom - b.top >= 40, `${size}: ${b.id} is small`);
+      assert.ok(b.left >= 0 && b.top >= 0 && b.right <= boxes.page.width &&
+        b.bottom <= boxes.page.height, `${size}: ${b.id} is off the page`);
+      for (const [name, x1, y1, x2, y2] of cockpitParts) {
+        const part = { left: c.left + x1 * sx, top: c.top + y1 * sy, right: c.left + (x2 + 1) * sx,
+          bottom: c.top + (y2 + 1) * sy };
+        const overlaps = b.left < part.right && part.left < b.right && b.top < part.bottom &&
+          part.top < b.bottom;
+        assert.ok(!overlaps, `${size}: ${b.id} covers the ${name}`);
+      }
+    }
+
+    // Aim: three Left, one Left by ten, five Up: azimuth 13, elevation 5.
+    await tapOn("left", 3);
+    await tapOn("ten");
+    await tapOn("left");
+    await tapOn("ten");
+    await tapOn("up", 5);
+    await waitForScreen(page, `${size}: the crosshair after the taps`, (s) =>
+      crosshairAt(s, crosshairX(13), crosshairY(5)) ||
+      `no crosshair at ${crosshairX(13)},${crosshairY(5)}`);
+    // The laser, and thrust on two axes: the X bar's mark moves.
+    await tapOn("space");
+    await waitForScreen(page, `${size}: the laser on`, (s) => at(s, 352, 6) === 4 || "lamp off");
+    const bar = (s) => Array.from({ length: 51 }, (_, i) => at(s, 330, 220 + i)).join();
+    const before = bar(await screen(page));
+    await tapOn("minus");
+    await tapOn("a");
+    await waitForScreen(page, `${size}: the X thrust mark`, (s) => bar(s) !== before || "unmoved");
+
+    // Two buttons held at once (Left and Up), for 1.6 s: both repeat, the crosshair goes left and
+    // up, and no key comes faster than the keyboard's half-second delay and tenth of a second.
+    const from = findCrosshair(await screen(page));
+    assert.ok(from, "no crosshair before the held buttons");
+    await page.evaluate(() => {
+      window.keysSent = [];
+      document.getElementById("screen").addEventListener("keydown",
+        (e) => window.keysSent.push([e.key, e.repeat, performance.now()]), true);
+    });
+    const centre = (id) => page.evaluate((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, id);
+    const fingers = [await centre("touch-left"), await centre("touch-up")]
+      .map((p, i) => ({ ...p, id: i + 1 }));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
+    await page.waitForTimeout(1600);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    const sent = await page.evaluate(() => window.keysSent);
+    for (const key of ["ArrowLeft", "ArrowUp"]) {
+      const times = sent.filter(([k]) => k === key).map(([, , t]) => t);
+      assert.ok(times.length >= 5 && times.length <= 14, `${size}: ${key} held sent ${times.length}`);
+      assert.deepEqual(sent.filter(([k]) => k === key).map(([, r]) => r).slice(0, 2), [false, true]);
+      assert.ok(times[1] - times[0] >= 490, `${size}: ${key} repeats after ${times[1] - times[0]} ms`);
+      for (let i = 2; i < times.length; i++) {
+        assert.ok(times[i] - times[i - 1] >= 90, `${size}: ${key} repeats ${times[i] - times[i - 1]} ms apart`);
+      }
+    }
+    await page.waitForTimeout(600);
+    const to = findCrosshair(await screen(page));
+    assert.ok(to && to.x < from.x && to.y < from.y,
+      `${size}: held Left and Up moved the crosshair from ${JSON.stringify(from)} to ${JSON.stringify(to)}`);
+
+    // Warp to location 2: the marker moves under its name.
+    const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
+    await tapOn("2");
+    await waitForScreen(page, `${size}: the warp`, (s) =>
+      (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
+
+    // Quit asks once more: one tap leaves play on, the second ends it.
+    await tapOn("q");
+    assert.equal(await page.textContent("#touch-q"), "Quit?");
+    await page.waitForTimeout(700);
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "play", "one tap on Quit quit");
+    await tapOn("q");
+    await phase("score");
+    const scoreScreen = await screen(page);
+    await page.waitForSelector("#save-replay", { timeout: 5000 });
+    await page.tap("#screen");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+      { timeout: 10000 });
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+      page.tap("#save-replay")]);
+    const file = join(dir, download.suggestedFilename());
+    await download.saveAs(file);
+    const text = readFileSync(file, "utf8");
+    for (const key of ["Enter", "n", "Left", "CtrlLeft", "Up", "Space", "-", "a", "2", "q"]) {
+      assert.ok(text.split(/\s+/).some((t) => t.endsWith(`:${key}`) || t === key),
+        `${size}: the replay has no ${key}`);
+    }
+    const frames = Number(/# play ended after frame (\d+)/.exec(text)[1]);
+    const shot = join(dir, "score.pgm");
+    const run = spawnSync(opts.runner, ["--keys", file, "--shot", `exit:${shot}`], { encoding: "utf8" });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stderr, "", `${size}: the replay parts from the page's game`);
+    assert.equal(JSON.parse(run.stdout).frames, frames);
+    const d = differences(readPgm(shot), scoreScreen);
+    assert.equal(d.length, 0, `${size}: the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
+    console.log(`on-screen controls at ${size}: a game of ${frames} frames played by taps, ` +
+      "reproduced headless");
+  } catch (e) {
+    await saveFailureShot(page, `touch-${size}-failure.png`);
+    throw e;
+  } finally {
+    await context.close();
     rmSync(dir, { recursive: true, force: true });
   }
 }
@@ -1023,6 +1207,11 @@ async function main() {
     if (wanted("layout")) await wholePicture(browser, url);
     if (wanted("offline")) await installedAndOffline(browser);
     if (opts.zip && wanted("zip")) await zipForGameSites(browser, opts.zip, refs);
+    if (opts.runner && wanted("touch")) {
+      for (const [width, height] of [[844, 390], [1180, 820]]) {
+        await onScreenControls(browser, url, width, height);
+      }
+    }
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
