@@ -401,3 +401,49 @@ TEST(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStar
         EXPECT_EQ(ReadFile(left), c.text) << "nothing deleted";
     }
 }
+
+// Backspace again while the earlier picture waits steps back further, from where the last step
+// went (a key held down does the same by its repeats, which this X server does not make); the
+// game then played on is reproduced from its replay.
+TEST(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
+    XSession x;
+    REQUIRE_X_SESSION(x);
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+    std::string text;
+    for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
+        std::filesystem::remove_all(data);
+        Child game = Spawn({kKovra}, Env(x, data), log);
+        const unsigned long window = x.FindWindow("Kovra", 10);
+        ASSERT_NE(window, 0u) << ReadFile(log);
+        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+        Pause(400);
+        ASSERT_EQ(Key(x, "n"), 0);
+        Pause(1200);
+        ASSERT_EQ(Key(x, "a a"), 0);
+        Pause(9000);  // some 60 frames of play
+        ASSERT_EQ(x.Run("xdotool key BackSpace sleep 0.5 key BackSpace"), 0);
+        Pause(500);
+        ASSERT_EQ(Key(x, "Return"), 0);  // ends the wait
+        Pause(400);
+        ASSERT_EQ(Key(x, "q"), 0);
+        Pause(800);
+        ASSERT_EQ(Key(x, "x"), 0);
+        Pause(2000);
+        ASSERT_EQ(Key(x, "Escape"), 0);
+        const int status = game.Wait(10.0);
+        const std::vector<std::string> replays = ReplaysIn(data);
+        if (status != 0 || replays.size() != 1) continue;  // lost before Backspace
+        text = ReadFile(replays[0]);
+    }
+    ASSERT_FALSE(text.empty()) << "every attempt lost the freighter before Backspace";
+    const std::optional<int> rewound = NumberAfter(text, "# rewound ");
+    ASSERT_TRUE(rewound.has_value()) << text;
+    EXPECT_GE(*rewound, 2) << text;
+    const std::optional<int> target = NumberAfter(text, "# brought back to frame ");
+    ASSERT_TRUE(target.has_value()) << text;
+    EXPECT_GE(*target, 1);
+    EXPECT_LE(*target, 60 - 2 * 20) << "two steps of at least 20 frames each";
+    EXPECT_EQ(text.find("Backspace"), std::string::npos) << "Backspace reached the game";
+    ExpectReproduced(scratch, ReplaysIn(data)[0]);
+}
