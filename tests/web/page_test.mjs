@@ -1120,7 +1120,16 @@ async function main() {
       await page.waitForTimeout(1000);
 
       // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
-      // sounds the speaker at 440 Hz, and the tone ends with the flash.
+      // sounds the speaker at 440 Hz, and the tone ends with the flash. The moments of the
+      // program's calls are kept too, on the page's clock, as each call hands its tone over.
+      await page.evaluate(() => {
+        const handOver = Module.onTone;
+        window.kovraToneCalls = [];
+        Module.onTone = (hz, at) => {
+          window.kovraToneCalls.push(performance.now() / 1000);
+          handOver(hz, at);
+        };
+      });
       await press(page, "k");
       await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
         { timeout: 10000 });
@@ -1128,6 +1137,7 @@ async function main() {
       const speaker = await page.evaluate(() => ({
         tones: window.kovraPage.tones,
         times: window.kovraPage.toneTimes,
+        calls: window.kovraToneCalls,
         hz: Module.kovraSpeaker.osc.frequency.value,
         gain: Module.kovraSpeaker.gain.gain.value,
         state: Module.kovraSpeaker.ctx.state,
@@ -1135,12 +1145,22 @@ async function main() {
       // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
       assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
         i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
-      // Each flash's tone lasts its 40 ms on the sound's clock (the program's delay, give or take
-      // the browser's timer).
+      // Each flash's tone lasts its 40 ms delay on the sound's clock, and exactly as long as the
+      // program held it: a busy machine wakes the delay late by any amount, but the tone follows
+      // the calls (within the 2 ms by which a busy page may read its clock late in a call).
+      // The calls are the last of the tones, those since K.
+      const first = speaker.times.length - speaker.calls.length;
+      let held = 0;
       for (let i = 0; i + 1 < speaker.times.length; i += 2) {
         const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
-        assert.ok(ms >= 39.9 && ms <= 60, `a tone of ${ms} ms`);
+        assert.ok(ms >= 39.9, `a tone of ${ms} ms`);
+        if (i >= first) {
+          const heldMs = 1000 * (speaker.calls[i + 1 - first] - speaker.calls[i - first]);
+          assert.ok(Math.abs(ms - heldMs) <= 2, `a tone of ${ms} ms held for ${heldMs} ms`);
+          ++held;
+        }
       }
+      assert.ok(held > 0, "no tone since K");
       console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
         (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
       assert.equal(speaker.hz, 440);
