@@ -2,7 +2,9 @@
 // a headless screen, the replayer's account of a replay that parts from its game, and how replay
 // files are written and kept.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -680,3 +682,91 @@ TEST(ReplayAtProgramStart, KeysOfAtZeroAreTypedInBothPlayers) {
     EXPECT_EQ(r.lastPicture, recorded.lastPicture);
     if (HasFailure()) std::fputs(atStart.c_str(), stderr);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// A line of /proc/self/status, in kilobytes ("VmHWM", the peak resident memory).
+long StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The replayer reads a replay as it plays it: the largest file the size cap admits, of keystrokes
+// or of clock readings, takes a few chunks of memory, not the file, let alone its tokens.
+TEST(ReplayReading, TheLargestReplaysArePlayedInBoundedMemory) {
+    Folder f;
+    const std::string header = ReplayHeaderLine(ProgramVersion()) + "\n";
+    const std::string end = std::string(kReplayEndLine) + "\n";
+    const struct {
+        const char* what;
+        std::string line;
+        size_t count;
+    } cases[] = {
+        {"keystrokes", "x\n", (kLargestReplay - header.size() - end.size()) / 2},
+        {"clock readings", "clock:12:00:00.00\n", 3700000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = f.path + "/large.keys";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << header;
+            std::string block;
+            for (int i = 0; i < 4096; ++i) block += c.line;
+            for (size_t left = c.count; left > 0;) {
+                const size_t n = std::min<size_t>(left, 4096);
+                out.write(block.data(), static_cast<std::streamsize>(n * c.line.size()));
+                left -= n;
+            }
+            out << end;
+        }
+        ASSERT_LE(std::filesystem::file_size(path), kLargestReplay);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Under 1 GB of address space, so that a reader that holds the file fails fast; the
+            // peak counted from here.
+            const rlimit limit{1L << 30, 1L << 30};
+            setrlimit(RLIMIT_AS, &limit);
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = StatusKilobytes("VmHWM");
+            LoadedReplay replay;
+            std::string why;
+            long grown = -1;
+            if (LoadReplayFile(path, replay, why)) {
+                HeadlessBackend screen;
+                ReplayingBackend player(screen, replay);
+                player.holdMs = 0;
+                InstallBackend(&player);
+                ResetFrameMarks();
+                try {
+                    RunMainSequence();
+                    player.Finish();
+                } catch (const ReplayStopped&) {
+                }
+                InstallBackend(nullptr);
+                grown = StatusKilobytes("VmHWM") - before;
+            }
+            if (write(report[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+            _exit(0);
+        }
+        close(report[1]);
+        long grown = -1;
+        const bool got = read(report[0], &grown, sizeof grown) == sizeof grown;
+        close(report[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(got) << "the replayer ended by status " << status;
+        EXPECT_GE(grown, 0) << "the replay was refused";
+        EXPECT_LT(grown, 4 * 1024) << "kilobytes";
+        std::filesystem::remove(path);
+    }
+}
+#endif
