@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/pc/program_keys.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_scores.h"
@@ -162,7 +163,9 @@ std::optional<int> AnswerCommandLine(const CommandLine& line) {
         case CommandLine::Action::Help:
             return Print(stdout, std::string(kUsage) +
                                      "\nKovra, a space-combat game in a window; " +
-                                     WhereTheGuideIs() + "\n" + kSettingsHelp)
+                                     WhereTheGuideIs() + "\n" + kSettingsHelp +
+                                     "The program's own keys, which the game never sees:\n" +
+                                     ProgramKeyTable(KeyTableStyle::kPlain))
                        ? 0
                        : 1;
         case CommandLine::Action::Version:

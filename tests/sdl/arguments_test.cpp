@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/program_keys.h"
 #include "sdl/x_session.h"
 #include "support/test_support.h"
 
@@ -55,6 +56,11 @@ TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) 
                                "\n  --mute ", "\n  --picture MODE "}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    // ... and the program's own keys, from their one table.
+    EXPECT_NE(help.out.find("The program's own keys, which the game never sees:\n" +
+                            ProgramKeyTable(KeyTableStyle::kPlain)),
+              std::string::npos)
+        << help.out;
 
     const Outcome version = RunKovra("--version");
     EXPECT_EQ(version.status, 0);
@@ -65,17 +71,18 @@ TEST(KovraCommandLine, HelpAndVersionAnswerOnStandardOutputAndOthersAreRefused) 
         std::string args;
         std::string problem;
     };
-    for (const Bad& b : std::vector<Bad>{{"-h", "unknown argument '-h'"},
-                                         {"--helpx", "unknown argument '--helpx'"},
-                                         {"''", "unknown argument ''"},
-                                         {"play", "unknown argument 'play'"},
-                                         {"--help --version", "too many arguments"},
-                                         {"--replay", "--replay needs the replay's file"},
-                                         {"--replay a b", "too many arguments"},
-                                         {"--volume loud", "--volume takes a whole number from 0 to 100, not 'loud'"},
-                                         {"--mute --picture", "--picture needs a mode: smooth, sharp or scanlines"},
-                                         {"--window 9x9 --help", "--window takes WIDTHxHEIGHT, at least 160x120, not '9x9'"},
-                                         {"--mute play", "unknown argument 'play'"}}) {
+    for (const Bad& b : std::vector<Bad>{
+             {"-h", "unknown argument '-h'"},
+             {"--helpx", "unknown argument '--helpx'"},
+             {"''", "unknown argument ''"},
+             {"play", "unknown argument 'play'"},
+             {"--help --version", "too many arguments"},
+             {"--replay", "--replay needs the replay's file"},
+             {"--replay a b", "too many arguments"},
+             {"--volume loud", "--volume takes a whole number from 0 to 100, not 'loud'"},
+             {"--mute --picture", "--picture needs a mode: smooth, sharp or scanlines"},
+             {"--window 9x9 --help", "--window takes WIDTHxHEIGHT, at least 160x120, not '9x9'"},
+             {"--mute play", "unknown argument 'play'"}}) {
         SCOPED_TRACE(b.args);
         const Outcome o = RunKovra(b.args);
         EXPECT_EQ(o.status, 2);
@@ -91,7 +98,8 @@ TEST(KovraCommandLine, HelpNamesTheGuideOfTheTreeTheProgramWasBuiltIn) {
     EXPECT_NE(help.out.find("man -l " + page + ","), std::string::npos) << help.out;
     EXPECT_NE(help.out.find(std::string(KOVRA_SOURCE_DIR) + "/README.md"), std::string::npos)
         << help.out;
-    EXPECT_EQ(std::system(("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | grep -q 'ten steps'").c_str()),
+    EXPECT_EQ(std::system(
+                  ("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | grep -q 'ten steps'").c_str()),
               0)
         << "the manual page it names does not read with man -l";
 }
@@ -102,7 +110,8 @@ TEST(KovraCommandLine, HelpNamesTheGuideOfTheTreeTheProgramWasBuiltIn) {
 TEST(KovraCommandLine, OneReplaysPathIsWatchedAndOtherArgumentsStayUnknown) {
     const std::string dir = TempPath("replay-args");
     std::filesystem::create_directories(dir);
-    const std::string replay = "# replay of kovra " KOVRA_TEST_VERSION "\nx\nn\n@5:q\nx\n# end of the replay\n";
+    const std::string replay =
+        "# replay of kovra " KOVRA_TEST_VERSION "\nx\nn\n@5:q\nx\n# end of the replay\n";
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
         return "'" + dir + "/" + name + "'";
@@ -156,9 +165,10 @@ TEST(KovraCommandLine, ScoresListTheBestKeptGames) {
     EXPECT_EQ(none.out, "No finished game is kept yet in '" + folder + "'.\n");
     EXPECT_EQ(none.err, "");
 
-    const std::string head = "# replay of kovra " KOVRA_TEST_VERSION
-                             "\n# recorded on the desktop on 2026-12-24 at 20:15:00; watch it with: "
-                             "kovra --replay FILE\nx\n";
+    const std::string head =
+        "# replay of kovra " KOVRA_TEST_VERSION
+        "\n# recorded on the desktop on 2026-12-24 at 20:15:00; watch it with: "
+        "kovra --replay FILE\nx\n";
     std::ofstream(folder + "/kovra_2026-12-24_20-15-00_score_40.keys")
         << head << "# the game ended: score 40, 2 kills, won in sector 10\n# end of the replay\n";
     std::ofstream(folder + "/kovra_2026-12-24_21-00-00_score_-300.keys")
@@ -169,7 +179,8 @@ TEST(KovraCommandLine, ScoresListTheBestKeptGames) {
     EXPECT_EQ(some.out,
               " #  score  kills  outcome    sector  played            how         replay\n"
               " 1     40      2  won            10  2026-12-24 20:15  -           " +
-                  folder + "/kovra_2026-12-24_20-15-00_score_40.keys\n"
+                  folder +
+                  "/kovra_2026-12-24_20-15-00_score_40.keys\n"
                   " 2   -300      -  -               -  2026-12-24 20:15  -           " +
                   folder + "/kovra_2026-12-24_21-00-00_score_-300.keys\n");
     EXPECT_EQ(some.err, "kovra: '" + folder +
