@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/safe_file.h"
+#include "platform/files/time_stamp.h"
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_backend.h"
@@ -257,9 +258,10 @@ int PlayDesktopGames(WindowSession& window, ContinueAsk ask, const std::string& 
         }
         std::string path;
         int status = 0;
+        const std::tm began = LocalTimeNow();
         try {
             status = PlayBroughtBack(resumer, [&] {
-                DesktopRecording recording(resumer);
+                DesktopRecording recording(resumer, began);
                 if (continued) recording.Comment(ContinuedComment());
                 if (resumer.Rewinds() > 0) {
                     recording.Comment(RewoundComment(static_cast<int>(resumer.Rewinds())));

@@ -142,8 +142,10 @@ void OnStopSignal(int sig) {
 
 }  // namespace
 
-DesktopRecording::DesktopRecording(Backend& inner)
-    : impl_(std::make_unique<Impl>(inner, LocalTimeNow())) {
+DesktopRecording::DesktopRecording(Backend& inner) : DesktopRecording(inner, LocalTimeNow()) {}
+
+DesktopRecording::DesktopRecording(Backend& inner, const std::tm& started)
+    : impl_(std::make_unique<Impl>(inner, started)) {
     std::string why;
     const std::string folder = ReplayFolder(why);
     if (folder.empty()) {

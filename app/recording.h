@@ -4,6 +4,7 @@
 // cannot be written costs one line on standard error; the game plays on.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ class DesktopRecording {
   public:
     // Starts recording what `inner` gives the program; install Backend() in its place.
     explicit DesktopRecording(Backend& inner);
+    // The same for a game that began at `started` (a game stepped back is recorded afresh, and
+    // keeps the name and note of when it began).
+    DesktopRecording(Backend& inner, const std::tm& started);
     ~DesktopRecording();
     DesktopRecording(const DesktopRecording&) = delete;
     DesktopRecording& operator=(const DesktopRecording&) = delete;

@@ -289,6 +289,17 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     EXPECT_GE(*target, 1);
     EXPECT_NE(text.find(":z\n"), std::string::npos) << text;
     ExpectReproduced(scratch, replays[0]);
+    // Named and noted by when the game began, before its first clock reading (the calibration's,
+    // a second or two in), not by when it was stepped back.
+    const size_t noted = text.find(" at ", text.find("# recorded on the desktop on "));
+    const size_t clock = text.find("clock:");
+    ASSERT_NE(noted, std::string::npos) << text;
+    ASSERT_NE(clock, std::string::npos) << text;
+    auto seconds = [&](size_t at) {
+        return std::stoi(text.substr(at, 2)) * 3600 + std::stoi(text.substr(at + 3, 2)) * 60 +
+               std::stoi(text.substr(at + 6, 2));
+    };
+    EXPECT_LE(seconds(noted + 4), seconds(clock + 6)) << text.substr(0, 300);
     const Image earlier = RunnerShot(scratch, replays[0], *target);
     EXPECT_GE(ShownShare(*back, earlier, true), 0.99) << "not the picture of frame " << *target;
 }
