@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -283,6 +284,15 @@ pid_t StartRunner(const std::vector<std::string>& args, int in, const std::strin
     return pid;
 }
 
+// The bytes a process has read so far (its rchar), or -1.
+long long ReadBytes(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);) {
+        if (line.rfind("rchar:", 0) == 0) return std::atoll(line.c_str() + 6);
+    }
+    return -1;
+}
+
 // Waits at most `seconds` for the process; false (and the process killed) when it is still
 // running then.
 bool WaitFor(pid_t pid, int seconds, int& status) {
@@ -326,8 +336,10 @@ TEST(RunnerSignals, AStopSignalEndsARunBlockedOnItsInputOrOutput) {
             close(keys[1]);
             pid = StartRunner({"--keys", "-"}, keys[0], err);
             close(keys[0]);
-            // Long enough that the copying has started, however loaded the machine.
-            sleep(2);
+            // Until the runner has read a megabyte of keys: it is copying them, however loaded
+            // the machine.
+            for (int i = 0; i < 600 && ReadBytes(pid) < 1000000; ++i) usleep(50 * 1000);
+            ASSERT_GE(ReadBytes(pid), 1000000) << "the runner read no keys";
         } else {
             const std::string fifo = s / "trace.fifo";
             ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
