@@ -173,15 +173,20 @@ TEST(ReplayFiles, StalePartFilesOfWritersThatAreGoneAreCleaned) {
     const std::string mine = ".kovra_b." + std::to_string(getpid()) + hex;
     const std::string dead = ".kovra_c." + std::to_string(gone) + hex;
     const std::string oldAlive = ".kovra_d." + std::to_string(getppid()) + hex;
-    for (const std::string& n : {alive, mine, dead, oldAlive, std::string(".kovra_e.part"),
+    // A writer that seems gone a moment ago may run where this process cannot see it.
+    const std::string justGone = ".kovra_g." + std::to_string(gone) + hex;
+    for (const std::string& n : {alive, mine, dead, oldAlive, justGone, std::string(".kovra_e.part"),
                                  std::string(".kovra_f.part"), std::string("notes.part")}) {
         WriteFile(f.path + "/" + n, "half");
     }
-    const std::time_t twoDaysAgo = std::time(nullptr) - 2 * 24 * 60 * 60;
-    SetFileTime(f.path + "/" + oldAlive, twoDaysAgo);
-    SetFileTime(f.path + "/.kovra_f.part", twoDaysAgo);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& n : {alive, mine, dead}) SetFileTime(f.path + "/" + n, now - 120);
+    for (const std::string& n : {oldAlive, std::string(".kovra_f.part")}) {
+        SetFileTime(f.path + "/" + n, now - 2 * 24 * 60 * 60);
+    }
     CleanStalePartFiles(f.path);
-    EXPECT_EQ(f.Names(), (std::vector<std::string>{alive, mine, ".kovra_e.part", "notes.part"}));
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{alive, mine, ".kovra_e.part", justGone,
+                                                   "notes.part"}));
 }
 
 // A disk that cannot take the file (a file-size limit here; the game ignores SIGXFSZ so that the

@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::string_view kPartEnd = ".part";
 constexpr long long kStaleAfterSeconds = 24 * 60 * 60;
+constexpr long long kGoneWriterAfterSeconds = 60;
 
 // Appends to a fixed buffer; false when it does not fit (the buffer stays terminated).
 bool Put(char* out, size_t size, size_t& at, std::string_view s) {
@@ -448,9 +449,16 @@ void CleanStalePartFiles(const std::string& folder) {
             continue;
         }
         const auto written = fs::last_write_time(it->path(), e);
-        const bool old =
-            !e && now - written > std::chrono::seconds(kStaleAfterSeconds);
-        if (old || WriterGone(PartWriter(name))) {
+        if (e) {
+            continue;
+        }
+        // A writer whose process is gone left its part for good; one of a minute ago is given
+        // the benefit of the doubt (its process may run where this one cannot see it, another
+        // container sharing the folder, say).
+        const auto age = now - written;
+        if (age > std::chrono::seconds(kStaleAfterSeconds) ||
+            (age > std::chrono::seconds(kGoneWriterAfterSeconds) &&
+             WriterGone(PartWriter(name)))) {
             fs::remove(it->path(), e);
         }
     }

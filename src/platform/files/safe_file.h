@@ -65,7 +65,7 @@ bool ReadUserFileStart(const std::string& path, size_t largest, std::string& tex
 // ".NAME.part".
 bool IsPartFileName(std::string_view name);
 // Removes the part files of the folder that no writer will finish: their writer's process is
-// gone, or they are older than a day.
+// gone (and they are over a minute old), or they are older than a day.
 void CleanStalePartFiles(const std::string& folder);
 
 // What errno `e` means, in words, for a message written from a signal handler (where strerror may
