@@ -17,6 +17,8 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+// windows.h names its own ReplaceFile as a macro, which would rename the one defined here.
+#undef ReplaceFile
 #else
 #include <signal.h>
 #endif
