@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -681,6 +682,66 @@ TEST(ReplayAtProgramStart, KeysOfAtZeroAreTypedInBothPlayers) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.lastPicture, recorded.lastPicture);
     if (HasFailure()) std::fputs(atStart.c_str(), stderr);
+}
+
+// A replay file is read twice, checked whole and then played: from a pipe, which cannot be read
+// again, it is kept in a temporary file as it is checked, and plays as from its file. What the
+// reader refuses it names in one line.
+TEST(ReplayReading, AReplayIsReadFromItsFileOrAPipe) {
+    Outcome recorded;
+    const std::string text =
+        Record(kShortGame, (9 * 3600 + 41 * 60) * 1000LL, &recorded, ProgramVersion());
+    Folder f;
+    const std::string file = f.path + "/game.keys", fifo = f.path + "/game.fifo";
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {file, fifo}) {
+        SCOPED_TRACE(path);
+        std::thread writer;
+        if (path == fifo) {
+            writer = std::thread([&] { std::ofstream(fifo, std::ios::binary) << text; });
+        }
+        LoadedReplay replay;
+        std::string why;
+        const bool loaded = LoadReplayFile(path, replay, why);
+        if (writer.joinable()) writer.join();
+        ASSERT_TRUE(loaded) << why;
+        HeadlessBackend screen;
+        Outcome played;
+        Watch(screen, played);
+        ReplayingBackend player(screen, replay);
+        player.holdMs = 0;
+        InstallBackend(&player);
+        ResetFrameMarks();
+        RunMainSequence();
+        player.Finish();
+        InstallBackend(nullptr);
+        ResetFrameMarks();
+        Finish(played);
+        EXPECT_FALSE(player.Diverged()) << player.Divergence();
+        EXPECT_TRUE(played == recorded);
+    }
+    const std::string header = ReplayHeaderLine(ProgramVersion()) + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;
+    } refused[] = {
+        {"no replay", "x n\n", " is not a replay: its first line is not '# replay of kovra VERSION'"},
+        {"another version", "# replay of kovra 0.0.1\nx\n" + std::string(kReplayEndLine) + "\n",
+         " was recorded by kovra 0.0.1; this is kovra "},
+        {"a bad token", header + "x\nclock:12:61:00.00\n", " is damaged: line 3: malformed"},
+        {"cut short", header + "x\n", " is damaged: it ends before its last line"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        std::ofstream(file, std::ios::binary) << r.text;
+        LoadedReplay replay;
+        std::string why;
+        EXPECT_FALSE(LoadReplayFile(file, replay, why));
+        EXPECT_NE(why.find(r.says), std::string::npos) << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

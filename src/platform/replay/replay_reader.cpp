@@ -52,20 +52,46 @@ bool LoadReplayFile(const std::string& path, LoadedReplay& replay, std::string& 
         why = "cannot read the replay " + name + ": " + std::strerror(errno);
         return false;
     }
-    replay.source.file = f;
+    // A pipe cannot be read again as the replay is played: it is kept, as it is checked, in an
+    // unnamed temporary file that is.
+    std::FILE* copy = nullptr;
     if (std::fseek(f, 0, SEEK_SET) != 0) {
-        // A pipe: it could not be read again as it is played.
-        why = "cannot read the replay " + name + ": " + std::strerror(errno);
-        return false;
+        copy = std::tmpfile();
+        if (copy == nullptr) {
+            why = "cannot keep the replay " + name + " to play it: " + std::strerror(errno);
+            std::fclose(f);
+            return false;
+        }
+        replay.source.file = copy;
+    } else {
+        replay.source.file = f;
     }
     KeyScriptReader reader(f);
     Ends ends;
-    reader.onChunk = [&ends](const char* bytes, size_t n) {
+    int copyErrno = 0;
+    reader.onChunk = [&ends, copy, &copyErrno](const char* bytes, size_t n) {
         ends.Add(bytes, n);
-        return ends.size > kLargestReplay ? EFBIG : 0;
+        if (ends.size > kLargestReplay) {
+            return EFBIG;
+        }
+        if (copy != nullptr && std::fwrite(bytes, 1, n, copy) != n) {
+            copyErrno = errno != 0 ? errno : EIO;
+            return copyErrno;
+        }
+        return 0;
     };
     std::string error;
     const bool sound = CheckKeyScript(reader, replay.summary, error);
+    if (copy != nullptr) {
+        std::fclose(f);
+        if (copyErrno == 0 && std::fflush(copy) != 0) {
+            copyErrno = errno != 0 ? errno : EIO;
+        }
+        if (copyErrno != 0 && ends.size <= kLargestReplay) {
+            why = "cannot keep the replay " + name + " to play it: " + std::strerror(copyErrno);
+            return false;
+        }
+    }
     if (ends.size > kLargestReplay) {
         why = name + " is not a replay: it is larger than any replay";
         return false;
