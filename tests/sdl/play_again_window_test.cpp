@@ -14,9 +14,9 @@
 
 #include "e2e/runner_files.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/palette.h"
 #include "platform/replay/replay_files.h"
 #include "platform/window/program_screens.h"
+#include "sdl/shown_share.h"
 #include "sdl/x_session.h"
 
 namespace {
@@ -62,41 +62,6 @@ int LastNamedFrame(const std::string& replay) {
     return last;
 }
 
-// The share of the picture's flat pixels the window shows in their colour, each colour channel
-// halved when `dimmed` (as a paused game's picture), in the 4:3 picture that fills the window.
-double ShownShare(const Capture& shot, const Image& pic, bool dimmed) {
-    int w = shot.width, h = shot.height, x0 = 0, y0 = 0;
-    if (w * 3 > h * 4) {
-        w = (h * 4 + 1) / 3;
-        x0 = (shot.width - w) / 2;
-    } else {
-        h = (w * 3 + 2) / 4;
-        y0 = (shot.height - h) / 2;
-    }
-    int checked = 0, matched = 0;
-    for (int y = 1; y + 1 < pic.height; ++y) {
-        for (int x = 1; x + 1 < pic.width; ++x) {
-            const int c = pic.at(x, y);
-            bool flat = true;
-            for (int d = -1; d <= 1 && flat; ++d)
-                for (int e = -1; e <= 1; ++e) flat = flat && pic.at(x + e, y + d) == c;
-            if (!flat) continue;
-            ++checked;
-            const uint32_t got = shot.At(x0 + static_cast<int>((x + 0.5) * w / pic.width),
-                                         y0 + static_cast<int>((y + 0.5) * h / pic.height));
-            bool near = true;
-            for (int s = 0; s < 24; s += 8) {
-                int want = static_cast<int>((kPalette[c] >> s) & 255);
-                if (dimmed) want /= 2;
-                const int diff = static_cast<int>((got >> s) & 255) - want;
-                near = near && diff >= -4 && diff <= 4;
-            }
-            matched += near;
-        }
-    }
-    return checked == 0 ? 0 : static_cast<double>(matched) / checked;
-}
-
 // kovra-run plays the replay to its end with no word of parting from it; its outcome line.
 std::string ExpectReproduced(const Scratch& scratch, const std::string& replay) {
     const RunResult run = RunKovraRun(scratch, "--keys '" + replay + "'");
@@ -119,6 +84,29 @@ Image RunnerShot(const Scratch& scratch, const std::string& replay, int frame) {
 
 int Key(const XSession& x, const std::string& keys) {
     return x.Run("xdotool key " + keys);
+}
+
+// The desktop game started with `data` as its data folder: past its title and its briefing's
+// question, `keys` typed in play. A failure when its window does not show.
+void StartPlaying(const XSession& x, const std::string& data, const std::string& log,
+                  const std::string& keys, std::optional<Child>& game, unsigned long& window) {
+    game.emplace(Spawn({kKovra}, Env(x, data), log));
+    window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+    Pause(400);
+    ASSERT_EQ(Key(x, "n"), 0);
+    Pause(1200);  // the cockpit and the first frames
+    ASSERT_EQ(Key(x, keys), 0);
+}
+
+// Q, the score screen's key, and Esc once the play-again screen takes keys.
+void QuitAndLeave(const XSession& x) {
+    ASSERT_EQ(Key(x, "q"), 0);
+    Pause(800);
+    ASSERT_EQ(Key(x, "x"), 0);
+    Pause(2000);
+    ASSERT_EQ(Key(x, "Escape"), 0);
 }
 
 }  // namespace
@@ -184,17 +172,12 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
     std::vector<std::string> replays;
     for (int attempt = 1; attempt <= 4 && first.empty(); ++attempt) {
         std::filesystem::remove_all(data);
-        Child game = Spawn({kKovra}, Env(x, data), log);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-        Pause(400);
-        ASSERT_EQ(Key(x, "n"), 0);
-        Pause(1200);
-        ASSERT_EQ(Key(x, "Left Left a"), 0);
+        std::optional<Child> game;
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "Left Left a", game, window));
         Pause(2500);
         ASSERT_TRUE(x.RequestClose(window));
-        ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+        ASSERT_EQ(game->Wait(10.0), 0) << ReadFile(log);
         replays = ReplaysIn(data);
         ASSERT_EQ(replays.size(), 1u);
         const std::string text = ReadFile(replays[0]);
@@ -222,11 +205,7 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
     Pause(500);
     ASSERT_EQ(Key(x, "Right Right"), 0);
     Pause(500);
-    ASSERT_EQ(Key(x, "q"), 0);
-    Pause(800);
-    ASSERT_EQ(Key(x, "x"), 0);
-    Pause(2000);
-    ASSERT_EQ(Key(x, "Escape"), 0);
+    ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x));
     EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
     EXPECT_EQ(ReadFile(log), "");
 
@@ -252,14 +231,9 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     std::vector<std::string> replays;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
         std::filesystem::remove_all(data);
-        Child game = Spawn({kKovra}, Env(x, data), log);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-        Pause(400);
-        ASSERT_EQ(Key(x, "n"), 0);
-        Pause(1200);
-        ASSERT_EQ(Key(x, "a a Left"), 0);
+        std::optional<Child> game;
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", game, window));
         Pause(6000);  // past frame 34 at 150 ms a frame
         ASSERT_EQ(Key(x, "BackSpace"), 0);
         Pause(1000);
@@ -269,12 +243,8 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
         Pause(400);
         ASSERT_EQ(Key(x, "z"), 0);
         Pause(400);
-        ASSERT_EQ(Key(x, "q"), 0);
-        Pause(800);
-        ASSERT_EQ(Key(x, "x"), 0);
-        Pause(2000);
-        ASSERT_EQ(Key(x, "Escape"), 0);
-        const int status = game.Wait(10.0);
+        ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x));
+        const int status = game->Wait(10.0);
         replays = ReplaysIn(data);
         // A game lost before Backspace: its keys went to the score screen and a second game.
         if (status != 0 || replays.size() != 1) continue;
@@ -424,25 +394,16 @@ TEST(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
     std::string text;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
         std::filesystem::remove_all(data);
-        Child game = Spawn({kKovra}, Env(x, data), log);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-        Pause(400);
-        ASSERT_EQ(Key(x, "n"), 0);
-        Pause(1200);
-        ASSERT_EQ(Key(x, "a a"), 0);
+        std::optional<Child> game;
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a", game, window));
         Pause(9000);  // some 60 frames of play
         ASSERT_EQ(x.Run("xdotool key BackSpace sleep 0.5 key BackSpace"), 0);
         Pause(500);
         ASSERT_EQ(Key(x, "Return"), 0);  // ends the wait
         Pause(400);
-        ASSERT_EQ(Key(x, "q"), 0);
-        Pause(800);
-        ASSERT_EQ(Key(x, "x"), 0);
-        Pause(2000);
-        ASSERT_EQ(Key(x, "Escape"), 0);
-        const int status = game.Wait(10.0);
+        ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x));
+        const int status = game->Wait(10.0);
         const std::vector<std::string> replays = ReplaysIn(data);
         if (status != 0 || replays.size() != 1) continue;  // lost before Backspace
         text = ReadFile(replays[0]);

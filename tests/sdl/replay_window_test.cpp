@@ -20,6 +20,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/palette.h"
 #include "platform/screenshot/screenshot.h"
+#include "sdl/shown_share.h"
 #include "sdl/x_session.h"
 
 namespace {
@@ -61,41 +62,6 @@ std::optional<int> NumberAfter(const std::string& text, const std::string& label
 
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// How many of the picture's pixels the window shows in their colour: each pixel whose neighbours
-// share its colour, at the middle of the place it scales to in the 4:3 picture that fills the
-// window. Returns the share matched, 0..1.
-double ShownShare(const Capture& shot, const Image& pic) {
-    int w = shot.width, h = shot.height, x0 = 0, y0 = 0;
-    if (w * 3 > h * 4) {
-        w = (h * 4 + 1) / 3;
-        x0 = (shot.width - w) / 2;
-    } else {
-        h = (w * 3 + 2) / 4;
-        y0 = (shot.height - h) / 2;
-    }
-    int checked = 0, matched = 0;
-    for (int y = 1; y + 1 < pic.height; ++y) {
-        for (int x = 1; x + 1 < pic.width; ++x) {
-            const int c = pic.at(x, y);
-            bool flat = true;
-            for (int d = -1; d <= 1 && flat; ++d)
-                for (int e = -1; e <= 1; ++e) flat = flat && pic.at(x + e, y + d) == c;
-            if (!flat) continue;
-            ++checked;
-            const uint32_t got = shot.At(x0 + static_cast<int>((x + 0.5) * w / pic.width),
-                                         y0 + static_cast<int>((y + 0.5) * h / pic.height));
-            bool near = true;
-            for (int s = 0; s < 24; s += 8) {
-                const int diff = static_cast<int>((got >> s) & 255) -
-                                 static_cast<int>((kPalette[c] >> s) & 255);
-                near = near && diff >= -4 && diff <= 4;
-            }
-            matched += near;
-        }
-    }
-    return checked == 0 ? 0 : static_cast<double>(matched) / checked;
 }
 
 // The screenshot the F12 key saved, checked against the screen it should show: 1280x960, the
