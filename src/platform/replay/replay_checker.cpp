@@ -13,7 +13,9 @@ ReplayChecker::ReplayChecker(const ScriptSource& source, const KeyScriptSummary&
       waitChecks_(source.Reader(), PictureCheck::When::Wait),
       lastFrame_(summary.lastFrame),
       whole_(wholeRecording),
-      hasClocks_(summary.clocks > 0) {}
+      hasClocks_(summary.clocks > 0),
+      hasFrameChecks_(summary.frameChecks > 0),
+      hasWaitChecks_(summary.waitChecks > 0) {}
 
 void ReplayChecker::Part(const std::string& where, const std::string& what) {
     if (parted_) {
@@ -60,10 +62,12 @@ void ReplayChecker::Check(ScriptTokensOfKind& checks, uint32_t number, Where whe
 }
 
 void ReplayChecker::AtFrameEnd(uint32_t frame) {
+    if (!hasFrameChecks_) return;  // a key script without checks is never read for them
     Check(frameChecks_, frame, [frame] { return "in frame " + std::to_string(frame) + " of play"; });
 }
 
 void ReplayChecker::AtKeystrokeRead(uint32_t keystroke) {
+    if (!hasWaitChecks_) return;
     Check(waitChecks_, keystroke,
           [keystroke] { return "at keystroke " + std::to_string(keystroke) + " outside play"; });
 }
@@ -109,7 +113,8 @@ bool ReplayChecker::AtKeysRanOut(bool inPlay, uint32_t frame, uint32_t keystroke
 void ReplayChecker::AtProgramEnd(uint64_t keystrokesLeft) {
     if (hasClocks_ && clocks_.Peek() != nullptr) {
         Part("at the end", "the program read the clock fewer times than it did when it was recorded");
-    } else if (frameChecks_.Peek() != nullptr || waitChecks_.Peek() != nullptr) {
+    } else if ((hasFrameChecks_ && frameChecks_.Peek() != nullptr) ||
+               (hasWaitChecks_ && waitChecks_.Peek() != nullptr)) {
         Part("at the end", "the program ended before every recorded picture was shown");
     } else if (whole_ && keystrokesLeft > 0) {
         Part("at the end", "the program ended before it read every recorded keystroke");
@@ -118,5 +123,6 @@ void ReplayChecker::AtProgramEnd(uint64_t keystrokesLeft) {
 
 bool ReplayChecker::UsedUp(uint64_t keystrokesLeft) {
     return keystrokesLeft == 0 && (!hasClocks_ || clocks_.Peek() == nullptr) &&
-           frameChecks_.Peek() == nullptr && waitChecks_.Peek() == nullptr;
+           (!hasFrameChecks_ || frameChecks_.Peek() == nullptr) &&
+           (!hasWaitChecks_ || waitChecks_.Peek() == nullptr);
 }

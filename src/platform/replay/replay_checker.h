@@ -53,7 +53,7 @@ class ReplayChecker {
     ScriptTokensOfKind clocks_, frameChecks_, waitChecks_;
     uint32_t lastFrame_;
     bool whole_;
-    bool hasClocks_;
+    bool hasClocks_, hasFrameChecks_, hasWaitChecks_;  // as the summary counted them
     bool parted_ = false;
     std::string parting_;
 };
