@@ -31,6 +31,7 @@
   let keysSeen = false;
   let state = "loading";
   let offer = null;
+  let parted = false;  // a watched replay parted from its game
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
   const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null,
@@ -49,7 +50,12 @@
     if (state !== "running") return;
     const focused = document.activeElement === canvas;
     const touch = page.touch ? window.kovraTouch : null;
-    if (touch) {
+    if (page.watching && !parted) {
+      say(statusLine, paused ? pausedHint : `Watching the replay ${page.watching}: Esc stops it.`);
+    } else if (page.watching) {
+      say(statusLine, `The game parted from the replay ${page.watching} here: it is not this ` +
+        "game's recording, or was recorded by another version.", true);
+    } else if (touch) {
       say(statusLine, paused ? touch.pausedHint : touch.hints[phase] || touch.hints.starting);
     } else if (paused) {
       say(statusLine, focused ? pausedHint : pausedHint + " (click the picture first)");
@@ -146,9 +152,19 @@
         page.toneTimes.push(at);
       }
     },
+    onReplayParted: () => {
+      parted = true;
+      page.parted = true;
+      focusHint();
+    },
     onProgramEnd: (code) => {
       page.exitCode = code;
+      if (state === "failed") return;  // the program's own message stays
       setState("ended");
+      if (page.watching) {
+        if (!parted) say(statusLine, "The replay is over. Reload the page to play.");
+        return;
+      }
       say(statusLine, "The game is over. Reload the page to play again.");
       say(audioLine, "");
     },
@@ -183,6 +199,21 @@
       page.offline = "unavailable";
       console.warn(`Kovra cannot be kept for playing offline: ${e.message}`);
     });
+  }
+
+  // A replay the player chose to watch (watch.js keeps it over the reload that starts it): the
+  // program watches it in place of a game.
+  try {
+    const stored = sessionStorage.getItem("kovra-watch");
+    if (stored !== null) {
+      sessionStorage.removeItem("kovra-watch");
+      const replay = JSON.parse(stored);
+      page.watching = String(replay.name);
+      window.Module.replayToWatch = { name: page.watching,
+        bytes: Uint8Array.from(atob(replay.data), (c) => c.charCodeAt(0)) };
+    }
+  } catch (e) {
+    console.warn(`Kovra cannot read the replay to watch: ${e.message}`);
   }
 
   const script = document.createElement("script");

@@ -841,6 +841,98 @@ async function onScreenControls(browser, url, width, height) {
   }
 }
 
+// ---- Watching a replay ----------------------------------------------------------------------
+// A replay file given to the page, with the file picker or dropped on the picture, is watched as
+// `kovra --replay` watches it: a game the page recorded reaches its score screen, pixel for pixel
+// the runner's; a file that is no replay is refused with the desktop's own message.
+async function watchingAReplay(browser, url) {
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-watch-"));
+  let context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
+    acceptDownloads: true, timezoneId: "UTC" });
+  let page = await context.newPage();
+  const state = (what) => page.waitForFunction((w) => document.body.dataset.state === w, what,
+    { timeout: 20000 }).catch(async () => assert.fail(`not ${what}: ${await page.textContent("#status")}`));
+  const phase = (what, timeout = 15000) => page.waitForFunction((w) => window.kovraPage.phase === w,
+    what, { timeout }).catch(() => assert.fail(`no ${what} screen`));
+  try {
+    // A game to watch: aimed, the laser on, a warp, quit.
+    await page.clock.setFixedTime(new Date(`2026-12-22T${opts.start}0Z`));
+    await page.goto(url);
+    await state("running");
+    await page.click("#screen");
+    await phase("title");
+    for (const [key, next] of [["x", "question"], ["n", "play"]]) {
+      await press(page, key);
+      await phase(next);
+    }
+    for (const key of ["ArrowLeft", "ArrowLeft", "PageUp", " ", "2", "ArrowRight"]) {
+      await press(page, key);
+      await page.waitForTimeout(300);
+    }
+    await press(page, "q");
+    await phase("score");
+    await press(page, "Enter");
+    await state("ended");
+    const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+      page.click("#save-replay")]);
+    const file = join(dir, d.suggestedFilename());
+    await d.saveAs(file);
+    const shot = join(dir, "score.pgm");
+    const run = spawnSync(opts.runner, ["--keys", file, "--shot", `exit:${shot}`], { encoding: "utf8" });
+    assert.equal(run.status, 0, run.stderr);
+    const scoreScreen = readPgm(shot);
+
+    // Chosen with the file picker: the page starts again and watches it to its score screen, at
+    // the game's own pace (on the browser's own clock, which the replay's clock readings replace).
+    await context.close();
+    context = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
+    page = await context.newPage();
+    await page.goto(url);
+    await state("running");
+    await page.setInputFiles("#watch-file", file);
+    await page.waitForFunction(() => window.kovraPage.watching, null, { timeout: 20000 });
+    await state("running");
+    assert.equal(await page.evaluate(() => window.kovraPage.watching), d.suggestedFilename());
+    assert.match(await page.textContent("#status"), /^Watching the replay kovra_.*\.keys: Esc stops it\.$/);
+    await waitForScreen(page, "the watched replay's score screen", sameAs(scoreScreen), 60000);
+    await state("ended");
+    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+    assert.equal(await page.evaluate(() => window.kovraPage.parted ?? false), false);
+    assert.match(await page.textContent("#status"), /The replay is over/);
+    assert.equal(await page.locator("#save-replay").count(), 0, "a watched replay offered as a game's");
+
+    // Dropped on the picture: watched too.
+    const text = readFileSync(file, "utf8");
+    await page.evaluate(({ text, name }) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], name, { type: "text/plain" }));
+      const c = document.getElementById("screen");
+      for (const type of ["dragenter", "dragover", "drop"]) {
+        c.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, { text, name: "dropped.keys" });
+    await page.waitForFunction(() => window.kovraPage.watching === "dropped.keys", null,
+      { timeout: 20000 });
+    await state("running");
+    assert.match(await page.textContent("#status"), /^Watching the replay dropped\.keys/);
+
+    // A file that is no replay: the program's own message, as on the desktop.
+    await page.setInputFiles("#watch-file", { name: "notes.keys", mimeType: "text/plain",
+      buffer: Buffer.from("left left fire\n") });
+    await page.waitForFunction(() => window.kovraPage.watching === "notes.keys", null,
+      { timeout: 20000 });
+    await state("failed");
+    assert.match(await page.textContent("#status"), /^kovra: .*notes\.keys.* is not a replay/);
+    console.log("watching a replay: picked or dropped, it plays to the runner's score screen");
+  } catch (e) {
+    await saveFailureShot(page, "watch-failure.png");
+    throw e;
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
 // A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
 // screen. The replay the page offers on the score screen, and the whole one once the game has
@@ -1227,6 +1319,7 @@ async function main() {
     if (wanted("layout")) await wholePicture(browser, url);
     if (wanted("offline")) await installedAndOffline(browser);
     if (opts.zip && wanted("zip")) await zipForGameSites(browser, opts.zip, refs);
+    if (opts.runner && wanted("watch")) await watchingAReplay(browser, url);
     if (opts.runner && wanted("touch")) {
       for (const [width, height] of [[844, 390], [1180, 820]]) {
         await onScreenControls(browser, url, width, height);
