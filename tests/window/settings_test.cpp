@@ -188,11 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "4: mute is yes or no, not 'perhaps' (it stays no)"},
         BadLine{"picture mode", "[picture]\nmode = blurry\n",
                 "4: mode is smooth, sharp or scanlines, not 'blurry' (it stays smooth)"},
-        BadLine{"window size", "[window]\nsize = 800\n",
-                "4: size is WIDTHxHEIGHT in pixels, such as 1152x864, not '800' (it stays unset)"},
         BadLine{
-            "window size zero", "[window]\nsize = 0x600\n",
-            "4: size is WIDTHxHEIGHT in pixels, such as 1152x864, not '0x600' (it stays unset)"},
+            "window size", "[window]\nsize = 800\n",
+            "4: size is WIDTHxHEIGHT in pixels, at least 160x120, such as 1152x864, not '800' (it "
+            "stays unset)"},
+        BadLine{
+            "window size too narrow", "[window]\nsize = 100x600\n",
+            "4: size is WIDTHxHEIGHT in pixels, at least 160x120, such as 1152x864, not '100x600' "
+            "(it stays unset)"},
         BadLine{"window position", "[window]\nposition = left\n",
                 "4: position is X,Y in pixels, such as 100,80, not 'left' (it stays unset)"},
         BadLine{"fullscreen", "fullscreen = 2\n",

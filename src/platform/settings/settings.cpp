@@ -186,7 +186,6 @@ bool ReadPair(std::string_view v, char sep, int lo, int hi, int& a, int& b) {
            ReadInt(Trim(v.substr(at + 1)), lo, hi, b);
 }
 
-constexpr int kLargestWindow = 16384;
 constexpr int kFarthestPosition = 32767;
 
 const Entry kEntries[] = {
@@ -208,7 +207,10 @@ const Entry kEntries[] = {
     {2, "size",
      [](std::string_view v, Settings& s) {
          int w = 0, h = 0;
-         if (!ReadPair(v, 'x', 1, kLargestWindow, w, h)) return false;
+         if (!ReadPair(v, 'x', 1, Settings::kLargestSide, w, h) || w < Settings::kLeastWidth ||
+             h < Settings::kLeastHeight) {
+             return false;
+         }
          s.size = WindowPlaceSize{w, h};
          return true;
      },
@@ -216,7 +218,7 @@ const Entry kEntries[] = {
          return s.size ? std::to_string(s.size->w) + "x" + std::to_string(s.size->h)
                        : std::string();
      },
-     "WIDTHxHEIGHT in pixels, such as 1152x864"},
+     "WIDTHxHEIGHT in pixels, at least 160x120, such as 1152x864"},
     {2, "position",
      [](std::string_view v, Settings& s) {
          int x = 0, y = 0;

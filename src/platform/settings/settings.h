@@ -40,6 +40,9 @@ struct WindowPlacePosition {
 
 struct Settings {
     static constexpr int kMaxVolume = 100;  // today's loudness
+    // The window sizes taken: the smallest window the desktop makes, and a bound far above any
+    // desktop.
+    static constexpr int kLeastWidth = 160, kLeastHeight = 120, kLargestSide = 16384;
 
     // [sound]
     int volume = kMaxVolume;  // 0..100

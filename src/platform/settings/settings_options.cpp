@@ -16,8 +16,8 @@ bool ReadNumber(std::string_view v, int lo, int hi, int& out) {
     return true;
 }
 
-// The smallest window the program makes, and the largest size it takes.
-constexpr int kLeastWidth = 160, kLeastHeight = 120, kLargest = 16384;
+constexpr int kLeastWidth = Settings::kLeastWidth, kLeastHeight = Settings::kLeastHeight,
+              kLargest = Settings::kLargestSide;
 
 }  // namespace
 
