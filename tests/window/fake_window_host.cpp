@@ -28,7 +28,7 @@ void FakeWindowHost::RunDue() {
 
 void FakeWindowHost::WaitForEvents(double untilMs) {
     ++waits;
-    if (!events_.empty() && events_.begin()->first <= untilMs) {
+    if (!eventsOnlyAfterSleeping && !events_.empty() && events_.begin()->first <= untilMs) {
         now = std::max(now, events_.begin()->first);
     } else {
         now = std::max(now, untilMs);

@@ -32,6 +32,10 @@ class FakeWindowHost : public WindowHost {
     double wallAtZeroMs = 0;
     double refreshMs = 1000.0 / 60.0;
     double drawCostMs = 0;  // how long drawing a picture takes
+    // A system that hands over its events only when the program's sleep ends (the browser's):
+    // a wait always lasts until its end, and a key wait sleeps this long at most.
+    bool eventsOnlyAfterSleeping = false;
+    double keyWaitSliceMs = 1e9;
     bool visible = true;
     std::vector<Draw> draws;
     std::vector<int> tones;
@@ -49,6 +53,7 @@ class FakeWindowHost : public WindowHost {
     double RefreshMs() override { return refreshMs; }
     void PollEvents() override { RunDue(); }
     void WaitForEvents(double untilMs) override;
+    double KeyWaitSliceMs() override { return keyWaitSliceMs; }
     bool PictureVisible() override { return visible; }
     bool BeginPicture(bool&) override { return true; }
     bool DrawPicture(const std::vector<PictureRect>&, bool whole, bool dimmed) override {

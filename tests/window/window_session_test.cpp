@@ -81,6 +81,19 @@ TEST_F(WindowSessionTest, ModifiersAloneDoNotEndAPauseAndRepeatsCountForNothing)
     EXPECT_FALSE(host.keys.Available());
 }
 
+TEST_F(WindowSessionTest, WhereEventsComeOnlyAfterASleepAKeyWaitSleepsARefreshAtATime) {
+    host.eventsOnlyAfterSleeping = true;
+    host.keyWaitSliceMs = host.refreshMs;
+    host.PressAt(5, PcKey::kEscape);
+    EXPECT_EQ(session.ReadKeyByte(), 27);
+    EXPECT_DOUBLE_EQ(host.now, host.refreshMs);
+    // A delay is one sleep, whatever the slice.
+    const int waits = host.waits;
+    session.DelayMs(150);
+    EXPECT_EQ(host.waits, waits + 1);
+    EXPECT_DOUBLE_EQ(host.now, host.refreshMs + 150);
+}
+
 TEST_F(WindowSessionTest, TheTimeOfDayLeavesOutTheTimePaused) {
     host.wallAtZeroMs = 1.8e12;
     const int before = Hundredths();

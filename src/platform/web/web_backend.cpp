@@ -87,10 +87,12 @@ struct WebBackend::Host : WindowHost {
         if (NowMs() - lastYieldMs >= refreshMs) Sleep(0);
     }
     void WaitForEvents(double untilMs) override {
-        // The browser hands over its events only while the program sleeps: a key wait looks at
-        // the keys and the canvas at least once a refresh.
-        Sleep(std::min(untilMs - NowMs(), refreshMs));
+        // A frame's whole delay is one sleep: each wake-up costs the page more than its frame.
+        Sleep(std::min(untilMs - NowMs(), 1000.0));
     }
+    // The browser hands over its events only while the program sleeps: a key wait looks at the
+    // keys and the canvas once a refresh.
+    double KeyWaitSliceMs() override { return refreshMs; }
     bool PictureVisible() override { return open && kovra_screen_visible() != 0; }
     bool BeginPicture(bool& whole) override;
     bool DrawPicture(const std::vector<PictureRect>& changes, bool whole, bool dimmed) override;

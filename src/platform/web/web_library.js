@@ -20,30 +20,35 @@ mergeInto(LibraryManager.library, {
     const pictureCtx = picture.getContext("2d", {alpha: false});
     if (!pictureCtx) return 0;
     const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: pictureCtx, image: null,
-               resized: true, refreshMs: 1000 / 60, frames: [], open: true};
-    if (typeof ResizeObserver === "function") {
-      new ResizeObserver(() => { s.resized = true; }).observe(canvas);
-    }
-    window.addEventListener("resize", () => { s.resized = true; });
-    // A page that cannot be seen is drawn nothing; seen again, it is drawn whole.
-    document.addEventListener("visibilitychange", () => { s.resized = true; });
-    // The display's refresh: the median of the last intervals between animation frames (a
-    // hidden page's or a busy moment's long ones are left out).
-    let last = 0;
-    const frame = (t) => {
-      if (!s.open) return;
-      if (last > 0 && t - last > 2 && t - last < 100) {
-        s.frames.push(t - last);
-        if (s.frames.length > 31) s.frames.shift();
-        if (s.frames.length >= 7) {
-          const sorted = s.frames.slice().sort((a, b) => a - b);
-          s.refreshMs = sorted[sorted.length >> 1];
-        }
-      }
-      last = t;
+               resized: true, refreshMs: 1000 / 60, open: true};
+    // The display's refresh: the median of 31 intervals between animation frames (a busy
+    // moment's long ones are left out), measured when the page opens and again whenever it
+    // may have gone to another display (resized, shown again, in or out of full screen).
+    let measuring = false;
+    const measure = () => {
+      if (measuring) return;
+      measuring = true;
+      const intervals = [];
+      let last = 0;
+      const frame = (t) => {
+        if (!s.open || document.hidden) { measuring = false; return; }
+        if (last > 0 && t - last > 2 && t - last < 100) intervals.push(t - last);
+        last = t;
+        if (intervals.length < 31) { requestAnimationFrame(frame); return; }
+        intervals.sort((a, b) => a - b);
+        s.refreshMs = intervals[intervals.length >> 1];
+        measuring = false;
+      };
       requestAnimationFrame(frame);
     };
-    requestAnimationFrame(frame);
+    const changed = () => { s.resized = true; measure(); };
+    if (typeof ResizeObserver === "function") {
+      new ResizeObserver(changed).observe(canvas);
+    }
+    window.addEventListener("resize", changed);
+    // A page that cannot be seen is drawn nothing; seen again, it is drawn whole.
+    document.addEventListener("visibilitychange", changed);
+    measure();
     Module.kovraScreen = s;
     if (Module.onScreen) Module.onScreen("open", picture);
     return 1;

@@ -33,6 +33,10 @@ class WindowHost {
     // Takes events until `untilMs`, returning at the first event or at `untilMs`, not before (the
     // last moments are slept finely); returns at once when `untilMs` has passed.
     virtual void WaitForEvents(double untilMs) = 0;
+    // How long a wait for a key sleeps at most: a host whose system hands over its events only
+    // while the program sleeps (the browser) looks at the keys once a refresh; one whose waits
+    // end at the first event need not.
+    virtual double KeyWaitSliceMs() { return 1e9; }
 
     // Whether the picture can be seen at all (the window neither hidden nor minimised, the page
     // not hidden).

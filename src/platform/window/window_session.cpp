@@ -186,7 +186,8 @@ void WindowSession::HoldWhilePaused() {
     SetDimmed(true);
     while (pause_.Paused()) {
         PresentIfDue();
-        Wait(std::min(PresentDueMs(), host_->NowMs() + kLongestHoldWaitMs));
+        Wait(std::min({PresentDueMs(), host_->NowMs() + kLongestHoldWaitMs,
+                       host_->NowMs() + host_->KeyWaitSliceMs()}));
     }
     SetDimmed(false);
     ShowState();
@@ -209,7 +210,8 @@ void WindowSession::RunProgramScreen(const std::function<bool(const WindowKeyPre
         Pump();
         PresentIfDue();
         if (screenDone_) break;
-        Wait(std::min(PresentDueMs(), host_->NowMs() + kLongestHoldWaitMs));
+        Wait(std::min({PresentDueMs(), host_->NowMs() + kLongestHoldWaitMs,
+                       host_->NowMs() + host_->KeyWaitSliceMs()}));
     }
     if (dimmed) SetDimmed(false);
     host_->Keys().Clear();
@@ -313,7 +315,10 @@ void WindowSession::WaitUntil(double deadlineMs, bool untilKey) {
         if (now >= deadlineMs) {
             return;
         }
-        const double wake = std::min(deadlineMs, PresentDueMs());
+        double wake = std::min(deadlineMs, PresentDueMs());
+        if (untilKey) {
+            wake = std::min(wake, now + host_->KeyWaitSliceMs());
+        }
         if (wake > now) {
             Wait(wake);
         }
