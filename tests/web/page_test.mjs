@@ -230,6 +230,19 @@ async function press(page, key, times = 1, gapMs = 0) {
   }
 }
 
+// A replay the page saved, played headless by the runner: it must play to its end without parting
+// from its recording; its outcome (frames, score, kills) and the score screen it ends on.
+function replayedHeadless(file, dir, what) {
+  const shot = join(dir, "score.pgm");
+  const run = spawnSync(opts.runner, ["--keys", file, "--shot", `exit:${shot}`], { encoding: "utf8" });
+  assert.equal(run.status, 0, `${what}: ${run.stderr}`);
+  assert.equal(run.stderr, "", `${what}: the replay parts from the page's game`);
+  return { outcome: JSON.parse(run.stdout), screen: readPgm(shot) };
+}
+
+// The frame a replay says play ended after.
+const playEndedAfter = (text) => Number(/# play ended after frame (\d+)/.exec(text)[1]);
+
 // ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
 // A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
 // minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
@@ -822,13 +835,10 @@ async function onScreenControls(browser, url, width, height) {
       assert.ok(text.split(/\s+/).some((t) => t.endsWith(`:${key}`) || t === key),
         `${size}: the replay has no ${key}`);
     }
-    const frames = Number(/# play ended after frame (\d+)/.exec(text)[1]);
-    const shot = join(dir, "score.pgm");
-    const run = spawnSync(opts.runner, ["--keys", file, "--shot", `exit:${shot}`], { encoding: "utf8" });
-    assert.equal(run.status, 0, run.stderr);
-    assert.equal(run.stderr, "", `${size}: the replay parts from the page's game`);
-    assert.equal(JSON.parse(run.stdout).frames, frames);
-    const d = differences(readPgm(shot), scoreScreen);
+    const frames = playEndedAfter(text);
+    const replayed = replayedHeadless(file, dir, size);
+    assert.equal(replayed.outcome.frames, frames);
+    const d = differences(replayed.screen, scoreScreen);
     assert.equal(d.length, 0, `${size}: the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
     console.log(`on-screen controls at ${size}: a game of ${frames} frames played by taps, ` +
       "reproduced headless");
@@ -877,10 +887,7 @@ async function watchingAReplay(browser, url) {
       page.click("#save-replay")]);
     const file = join(dir, d.suggestedFilename());
     await d.saveAs(file);
-    const shot = join(dir, "score.pgm");
-    const run = spawnSync(opts.runner, ["--keys", file, "--shot", `exit:${shot}`], { encoding: "utf8" });
-    assert.equal(run.status, 0, run.stderr);
-    const scoreScreen = readPgm(shot);
+    const scoreScreen = replayedHeadless(file, dir, "the replay to watch").screen;
 
     // Chosen with the file picker: the page starts again and watches it to its score screen, at
     // the game's own pace (on the browser's own clock, which the replay's clock readings replace).
@@ -990,17 +997,11 @@ async function keepingAGame(browser, url) {
       assert.match(text, /^# replay of kovra \S+\n/);
       assert.match(text, /:k\n[^]*:2\n[^]*:5\n/, "the kills and warps are in the replay");
       assert.equal(/not pressed yet/.test(text), replay === early, "the stand-in closing key");
-      const frames = Number(/# play ended after frame (\d+)/.exec(text)[1]);
-      const shot = join(dir, "score.pgm");
-      const run = spawnSync(opts.runner, ["--keys", replay.file, "--shot", `exit:${shot}`],
-        { encoding: "utf8" });
-      assert.equal(run.status, 0, run.stderr);
-      assert.equal(run.stderr, "", "the replay parts from the page's game");
-      const outcome = JSON.parse(run.stdout);
-      assert.equal(outcome.frames, frames);
+      const { outcome, screen: replayedScore } = replayedHeadless(replay.file, dir, replay.name);
+      assert.equal(outcome.frames, playEndedAfter(text));
       assert.equal(outcome.score, Number(m[1]));
       assert.ok(outcome.killCount >= 2, `kills ${outcome.killCount}`);
-      const d = differences(readPgm(shot), scoreScreen);
+      const d = differences(replayedScore, scoreScreen);
       assert.equal(d.length, 0, `the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
     }
 
