@@ -595,3 +595,80 @@ TEST_F(SettingsStoreTest, ASettingThatCannotBeKeptIsSaidOnceAndStillActs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files made of good and bad lines of every kind, in any order: reading never fails, every message
+// names its line, and writing back what was read gives the file as it was, byte for byte; a
+// change then rewrites only its own line, and the file read again holds it.
+TEST(SettingsFile, AnyFileReadsAndWritesBackUnchanged) {
+    const char* fragments[] = {"[sound]",
+                               "[picture]",
+                               "[window]",
+                               "[keys]",
+                               "[Sound ]",
+                               "[colours]",
+                               "[window",
+                               "volume = 40",
+                               "volume=0",
+                               "volume = 101",
+                               "volume = -3",
+                               "volume =",
+                               "mute = yes",
+                               "mute = maybe",
+                               "mode = sharp",
+                               "mode = blurry",
+                               "fullscreen = on",
+                               "size = 800x600",
+                               "size = 9x9",
+                               "size = 1280 x 960 # tall",
+                               "position = -5,7",
+                               "position = x",
+                               "maximised = no",
+                               "I = Ins",
+                               "I = Space",
+                               "CapsLock = Del",
+                               "P = Pause",
+                               "= 3",
+                               "bass = 1",
+                               "loud",
+                               "# a comment",
+                               "; another",
+                               "",
+                               "   ",
+                               "\t[keys]\t",
+                               "volume = 50 ; quiet",
+                               "\xff\xfe junk",
+                               "[sound] # trailing"};
+    uint32_t lcg = 2026;
+    for (int file = 0; file < 400; ++file) {
+        std::string text;
+        lcg = lcg * 1664525u + 1013904223u;
+        const int lines = 1 + static_cast<int>((lcg >> 8) % 20);
+        for (int l = 0; l < lines; ++l) {
+            lcg = lcg * 1664525u + 1013904223u;
+            text += fragments[(lcg >> 8) % std::size(fragments)];
+            text += '\n';
+        }
+        SCOPED_TRACE(text);
+        std::vector<std::string> messages;
+        const SettingsDocument doc = SettingsDocument::Parse(text, "s.ini", messages);
+        for (const std::string& m : messages) {
+            ASSERT_EQ(m.rfind("s.ini:", 0), 0u) << m;
+            const int line = std::atoi(m.c_str() + 6);
+            ASSERT_GE(line, 1) << m;
+            ASSERT_LE(line, lines) << m;
+        }
+        ASSERT_EQ(doc.Text(doc.Read()), text);
+        Settings changed = doc.Read();
+        changed.volume = changed.volume == 7 ? 8 : 7;
+        changed.picture = NextPictureMode(changed.picture);
+        const std::string written = doc.Text(changed);
+        std::vector<std::string> again;
+        const Settings read = SettingsDocument::Parse(written, "s.ini", again).Read();
+        EXPECT_EQ(read.volume, changed.volume);
+        EXPECT_EQ(read.picture, changed.picture);
+    }
+}
+
+}  // namespace

@@ -54,8 +54,8 @@ PlayerSettings::PlayerSettings(SettingsStore* store, const SettingsOverrides& fo
 template <typename Change>
 void PlayerSettings::Keep(Change change) {
     change(now_);
-    if (store_ == nullptr) {
-        return;
+    if (store_ == nullptr || store_->Path().empty()) {
+        return;  // nowhere to keep it: said once, at the start
     }
     Settings kept = store_->Current();
     change(kept);
@@ -63,8 +63,7 @@ void PlayerSettings::Keep(Change change) {
     if (!store_->Save(kept, why) && !failed_) {
         failed_ = true;
         std::fprintf(stderr, "kovra: the settings could not be kept in %s: %s\n",
-                     store_->Path().empty() ? "a settings file" : store_->Path().c_str(),
-                     why.c_str());
+                     store_->Path().c_str(), why.c_str());
     }
 }
 
