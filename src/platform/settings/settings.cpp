@@ -150,17 +150,6 @@ struct Entry {
     std::string_view expected;  // what a value must be, for the message of a bad one
 };
 
-bool ReadInt(std::string_view v, int lo, int hi, int& out) {
-    int n = 0;
-    const char* end = v.data() + v.size();
-    const auto [p, ec] = std::from_chars(v.data(), end, n);
-    if (v.empty() || ec != std::errc() || p != end || n < lo || n > hi) {
-        return false;
-    }
-    out = n;
-    return true;
-}
-
 bool ReadBool(std::string_view v, bool& out) {
     const std::string l = Lower(v);
     if (l == "yes" || l == "true" || l == "on" || l == "1") {
@@ -182,15 +171,17 @@ std::string YesNo(bool b) {
 bool ReadPair(std::string_view v, char sep, int lo, int hi, int& a, int& b) {
     const std::string l = Lower(v);
     const size_t at = l.find(sep);
-    return at != std::string::npos && ReadInt(Trim(v.substr(0, at)), lo, hi, a) &&
-           ReadInt(Trim(v.substr(at + 1)), lo, hi, b);
+    return at != std::string::npos && ReadWholeNumber(Trim(v.substr(0, at)), lo, hi, a) &&
+           ReadWholeNumber(Trim(v.substr(at + 1)), lo, hi, b);
 }
 
 constexpr int kFarthestPosition = 32767;
 
 const Entry kEntries[] = {
     {0, "volume",
-     [](std::string_view v, Settings& s) { return ReadInt(v, 0, Settings::kMaxVolume, s.volume); },
+     [](std::string_view v, Settings& s) {
+         return ReadWholeNumber(v, 0, Settings::kMaxVolume, s.volume);
+     },
      [](const Settings& s) { return std::to_string(s.volume); }, "a whole number from 0 to 100"},
     {0, "mute", [](std::string_view v, Settings& s) { return ReadBool(v, s.mute); },
      [](const Settings& s) { return YesNo(s.mute); }, "yes or no"},
@@ -253,6 +244,17 @@ std::string SectionList() {
 }
 
 }  // namespace
+
+bool ReadWholeNumber(std::string_view v, int lo, int hi, int& out) {
+    int n = 0;
+    const char* end = v.data() + v.size();
+    const auto [p, ec] = std::from_chars(v.data(), end, n);
+    if (v.empty() || ec != std::errc() || p != end || n < lo || n > hi) {
+        return false;
+    }
+    out = n;
+    return true;
+}
 
 std::string_view PcKeyName(PcKey key) {
     if (key == PcKey::kPause) return "Pause";

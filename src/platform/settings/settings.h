@@ -60,6 +60,10 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// Reads `v` as a whole number from `lo` to `hi` (digits and a leading minus, nothing else) into
+// `out`; false, `out` untouched, otherwise.
+bool ReadWholeNumber(std::string_view v, int lo, int hi, int& out);
+
 // The PC key that `key` acts as under the map: the mapped key, or itself.
 PcKey MappedKey(const std::vector<KeyMapping>& keys, PcKey key);
 

@@ -1,20 +1,8 @@
 #include "platform/settings/settings_options.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace {
-
-bool ReadNumber(std::string_view v, int lo, int hi, int& out) {
-    int n = 0;
-    const char* end = v.data() + v.size();
-    const auto [p, ec] = std::from_chars(v.data(), end, n);
-    if (v.empty() || ec != std::errc() || p != end || n < lo || n > hi) {
-        return false;
-    }
-    out = n;
-    return true;
-}
 
 constexpr int kLeastWidth = Settings::kLeastWidth, kLeastHeight = Settings::kLeastHeight,
               kLargest = Settings::kLargestSide;
@@ -72,15 +60,16 @@ bool TakeSettingsOptions(std::vector<std::string>& args, SettingsOverrides& out,
             const size_t x = value.find_first_of("xX");
             int w = 0, h = 0;
             if (x == std::string::npos ||
-                !ReadNumber(std::string_view(value).substr(0, x), kLeastWidth, kLargest, w) ||
-                !ReadNumber(std::string_view(value).substr(x + 1), kLeastHeight, kLargest, h)) {
+                !ReadWholeNumber(std::string_view(value).substr(0, x), kLeastWidth, kLargest, w) ||
+                !ReadWholeNumber(std::string_view(value).substr(x + 1), kLeastHeight, kLargest,
+                                 h)) {
                 problem = "--window takes WIDTHxHEIGHT, at least 160x120, not '" + value + "'";
                 return false;
             }
             out.window = WindowPlaceSize{w, h};
         } else if (arg == "--volume") {
             int v = 0;
-            if (!ReadNumber(value, 0, Settings::kMaxVolume, v)) {
+            if (!ReadWholeNumber(value, 0, Settings::kMaxVolume, v)) {
                 problem = "--volume takes a whole number from 0 to 100, not '" + value + "'";
                 return false;
             }
