@@ -45,6 +45,7 @@ int main() {
     static WebBackend backend;
     char watched[128] = {};
     if (kovra_take_replay_file(watched, sizeof watched) != 0) {
+        backend.SetEscapePausesPlay(false);  // Esc stops the replay
         backend.SetPausesWhenUnseen(false);  // a replay waits for no key: it plays on unseen
         const int code = WatchReplay(watched, backend, [] { kovra_replay_parted(); });
         kovra_program_ended(code);

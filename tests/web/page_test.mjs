@@ -456,7 +456,7 @@ async function wholePicture(browser, url) {
         { timeout: 20000 });
       await within(page, `${size}, the page as it opens`);
       const keys = await page.textContent("#keys");
-      for (const key of ["Alt+Enter", "F11", "F12", "Pause"]) {
+      for (const key of ["Alt+Enter", "F11", "F12", "Pause", "Esc"]) {
         assert.ok(keys.includes(key), `the page's keys lack ${key}: ${keys}`);
       }
       await page.click("#guide summary");
@@ -922,6 +922,13 @@ async function watchingAReplay(browser, url) {
       { timeout: 20000 });
     await state("running");
     assert.match(await page.textContent("#status"), /^Watching the replay dropped\.keys/);
+    // Esc in play stops it there (it does not pause it), as on the desktop.
+    await phase("play", 20000);
+    await page.click("#screen");
+    await press(page, "Escape");
+    await state("ended");
+    assert.equal(await page.evaluate(() => window.kovraPage.paused), false, "Esc paused the replay");
+    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
 
     // A file that is no replay: the program's own message, as on the desktop.
     await page.setInputFiles("#watch-file", { name: "notes.keys", mimeType: "text/plain",
