@@ -9,8 +9,11 @@ const cacheName = "kovra-" + build;
 
 self.addEventListener("install", (event) => {
   // Fetched past the browser's own cache, so that a new build never keeps an old build's file.
+  // The folder's own address too, where the site answers it (not every site does).
+  const fresh = (f) => new Request(f, { cache: "reload" });
   event.waitUntil(caches.open(cacheName)
-    .then((cache) => cache.addAll(["./", ...files].map((f) => new Request(f, { cache: "reload" }))))
+    .then((cache) => cache.addAll(files.map(fresh))
+      .then(() => cache.add(fresh("./")).catch(() => {})))
     .then(() => self.skipWaiting()));
 });
 
@@ -24,7 +27,11 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(cacheName)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((kept) => kept || fetch(request)));
+  // The page itself, asked for by any address of its folder, is the kept index.html offline.
+  const page = request.mode === "navigate";
+  event.respondWith(caches.open(cacheName).then((cache) => cache.match(request, { ignoreSearch: true })
+    .then((kept) => kept || fetch(request).catch((e) => {
+      if (!page) throw e;
+      return cache.match("index.html").then((index) => index || Promise.reject(e));
+    }))));
 });

@@ -1,6 +1,6 @@
 // Writes into the published page's service worker the name of this build and the files it keeps
-// for playing offline: the build is the version and a digest of every other file of the page, so
-// that any change to the page is a new build whose worker replaces the cached files.
+// for playing offline: the build is the version and a digest of every file of the page, so that
+// any change to the page is a new build whose worker replaces the cached files.
 //
 //   node offline_files.mjs SITE VERSION
 import { createHash } from "node:crypto";
@@ -10,11 +10,13 @@ import { fileURLToPath } from "node:url";
 
 export const workerName = "service-worker.js";
 
-// The build's name and the files the worker keeps, from the folder of the published page.
-export function offlineBuild(site, version) {
+// The build's name and the files the worker keeps, from the folder of the published page and the
+// worker's own source (before its build is written in), which the digest follows too.
+export function offlineBuild(site, version, workerSource) {
   const files = readdirSync(site, { withFileTypes: true })
     .filter((e) => e.isFile() && e.name !== workerName).map((e) => e.name).sort();
   const digest = createHash("sha256");
+  digest.update(`${workerName}\0${workerSource}\0`);
   for (const name of files) {
     digest.update(`${name}\0${readFileSync(join(site, name)).length}\0`);
     digest.update(readFileSync(join(site, name)));
@@ -42,7 +44,8 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     process.exit(2);
   }
   const worker = join(site, workerName);
-  const stamped = stampedWorker(readFileSync(worker, "utf8"), offlineBuild(site, version));
+  const source = readFileSync(worker, "utf8");
+  const stamped = stampedWorker(source, offlineBuild(site, version, source));
   writeFileSync(`${worker}.new`, stamped);
   renameSync(`${worker}.new`, worker);
 }

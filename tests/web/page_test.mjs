@@ -559,7 +559,7 @@ async function installedAndOffline(browser) {
     const index = readFileSync(join(site, "index.html"), "utf8");
     writeFileSync(join(site, "index.html"), index.replace("<title>Kovra</title>",
       "<title>Kovra</title><meta name=\"kovra-build\" content=\"second\">"));
-    const second = offlineBuild(site, "0.2.0");
+    const second = offlineBuild(site, "0.2.0", source);
     writeFileSync(join(site, workerName), stampedWorker(source, second));
     const firstCaches = await page.evaluate(() => caches.keys());
     assert.equal(firstCaches.length, 1);

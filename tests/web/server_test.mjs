@@ -104,7 +104,8 @@ const pageNames = [...readdirSync(join(repo, "web")), ...builtFiles].sort();
 assert.ok(pageNames.includes("index.html") && pageNames.includes("page.js"));
 assert.deepEqual(readdirSync(site).sort(), pageNames, "build-web/site/ holds other files than the page's");
 const version = /^CMAKE_PROJECT_VERSION:STATIC=(.*)$/m.exec(readFileSync(join(build, "CMakeCache.txt"), "utf8"))[1];
-const offline = offlineBuild(site, version);
+const workerSource = readFileSync(join(build, workerName), "utf8");
+const offline = offlineBuild(site, version, workerSource);
 assert.match(offline.build, new RegExp(`^${version.replace(/\./g, "\\.")}-[0-9a-f]{12}$`));
 assert.deepEqual(offline.files, pageNames.filter((n) => n !== workerName));
 for (const name of pageNames) {
@@ -120,9 +121,12 @@ for (const name of pageNames) {
     for (const name of ["index.html", "page.js", workerName]) {
       writeFileSync(join(scratch, name), readFileSync(join(site, name)));
     }
-    const before = offlineBuild(scratch, version);
+    const before = offlineBuild(scratch, version, workerSource);
+    assert.notEqual(offlineBuild(scratch, version, `${workerSource} `).build, before.build,
+      "a changed worker, the same build");
     writeFileSync(join(scratch, "page.js"), readFileSync(join(site, "page.js")).toString() + " ");
-    assert.notEqual(offlineBuild(scratch, version).build, before.build, "a changed page, the same build");
+    assert.notEqual(offlineBuild(scratch, version, workerSource).build, before.build,
+      "a changed page, the same build");
     assert.deepEqual(before.files, ["index.html", "page.js"]);
     assert.throws(() => stampedWorker("const build = 1;", before), /no place/);
   } finally {
