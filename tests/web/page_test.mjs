@@ -814,6 +814,13 @@ async function onScreenControls(browser, url, width, height) {
     await waitForScreen(page, `${size}: the warp`, (s) =>
       (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
 
+    // Pause: the game halts and the hint says how to go on; a tap on the picture goes on.
+    await tapOn("pause");
+    await page.waitForFunction(() => window.kovraPage.paused === true, null, { timeout: 5000 });
+    assert.equal(await page.textContent("#status"), "paused: tap the picture or a button");
+    await page.tap("#screen");
+    await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 });
+
     // Quit asks once more: one tap leaves play on, the second ends it.
     await tapOn("q");
     assert.equal(await page.textContent("#touch-q"), "Quit?");
