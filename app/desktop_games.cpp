@@ -30,7 +30,8 @@ constexpr size_t kLargestReplay = 64u << 20;  // far beyond any game's replay
 struct LeftGame {
     std::string path;
     RunLog log;
-    std::string date;  // "YYYY-MM-DD HH:MM"
+    uint32_t frame = 0;  // the frame of play it is brought back to
+    std::string date;    // "YYYY-MM-DD HH:MM"
     int sector = 1;
     int kills = 0;
 };
@@ -50,7 +51,7 @@ struct Reached {};
 bool BringBackOutOfSight(LeftGame& left, std::string& why) {
     HeadlessBackend nowhere;
     ResumingBackend resumer(nowhere);
-    resumer.Continue(left.log);
+    resumer.Continue(left.log, left.frame);
     resumer.onHandOver = [&left] {
         left.sector = game.currentSector;
         left.kills = game.killCount;
@@ -105,7 +106,10 @@ std::optional<LeftGame> ReadLeftGame(const std::string& path, int64_t recorded, 
     if (!RunLogFromReplay(script, left.log, why)) {
         return std::nullopt;
     }
-    if (left.log.LastFrame() == 0) {
+    // The last frame that ended, as the replay says where it was left in play; else the last
+    // its keys and checks name.
+    left.frame = std::max(LeftInPlayFrame(text), left.log.LastFrame());
+    if (left.frame == 0) {
         why.clear();
         return std::nullopt;
     }
@@ -253,7 +257,7 @@ int PlayDesktopGames(WindowSession& window, ContinueAsk ask, const std::string& 
         const bool continued = left.has_value();
         resumer.NewGame();
         if (left) {
-            resumer.Continue(std::move(left->log));
+            resumer.Continue(std::move(left->log), left->frame);
             left.reset();
         }
         std::string path;

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "platform/files/safe_file.h"
+#include "platform/frame_event.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
+#include "platform/replay/replay_resume.h"
 #include "platform/replay/replay_scores.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
@@ -54,6 +56,10 @@ struct DesktopRecording::Impl {
         written = 1;
         if (folder[0] == '\0' || !recorder.ScreenOpened()) {
             return;  // no folder, or nothing was shown: no game to keep
+        }
+        if (InPlay() && !recorder.PlayEnded() && recorder.Frames() > 0) {
+            // Left in play (the window closed): how far it went, for continuing it.
+            recorder.Comment(LeftInPlayComment(recorder.Frames()));
         }
         const std::string text = recorder.Text();
         const int e = WriteNewReplay(folder, nameNow, text, nullptr, {}, path, sizeof path);

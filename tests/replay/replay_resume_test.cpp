@@ -266,26 +266,36 @@ RunLog LogOf(const std::string& recording) {
     return log;
 }
 
-// A game cut short at frame 45 and continued: the game stands at the picture of the last frame
-// its replay names (frame 40: its last key and its last check of the picture), the player's keys
-// go on from the next frame, and the continued game's recording holds the whole
-// game, which kovra-run plays to the end as a game played without the cut.
-TEST(ContinueAGame, GoesOnFromTheLastRecordedFrameAndRecordsTheWholeGame) {
+struct ContinueCase {
+    const char* name;
+    uint32_t frame;     // what Continue is given
+    uint32_t standsAt;  // the frame the game is brought back to
+};
+
+class ContinueAGameAt : public ::testing::TestWithParam<ContinueCase> {};
+
+// A game cut short at frame 45 and continued: the game stands at the picture of frame 45 when the
+// replay says it was left there, else of the last frame it names (40: its last key and its last
+// check of the picture); the player's keys go on from the next frame, and the continued game's
+// recording holds the whole game, which kovra-run plays to the end as a game played without the
+// cut.
+TEST_P(ContinueAGameAt, GoesOnFromTheLastRecordedFrameAndRecordsTheWholeGame) {
+    const ContinueCase& c = GetParam();
     Player first;
     first.branches = {Opening()};
     first.stopAt = 45;
     EXPECT_EQ(first.Play(), -1);
 
     Player next;
-    next.resumer.Continue(LogOf(first.recording));
+    next.resumer.Continue(LogOf(first.recording), c.frame);
     next.waitKeys = {'x'};  // the score screen's only: the title and the briefing are replayed
     KeyPlan after;
     after[47] = {'3'};
     after[70] = {'Q'};
     next.branches = {after};
     ASSERT_EQ(next.Play(), 0);
-    ASSERT_EQ(next.handOverFrames, std::vector<uint32_t>{40});
-    EXPECT_EQ(next.handedOverPictures.at(0), first.pictureAtEnd.at(40));
+    ASSERT_EQ(next.handOverFrames, std::vector<uint32_t>{c.standsAt});
+    EXPECT_EQ(next.handedOverPictures.at(0), first.pictureAtEnd.at(c.standsAt));
 
     KeyPlan keys;
     for (const auto& [f, k] : Opening()) {
@@ -301,6 +311,21 @@ TEST(ContinueAGame, GoesOnFromTheLastRecordedFrameAndRecordsTheWholeGame) {
     EXPECT_EQ(continued.out, plain.out);
     EXPECT_EQ(TraceLines(continued.trace).size(), 70u);
     EXPECT_TRUE(continued.trace == plain.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ContinueAGameAt,
+    ::testing::Values(ContinueCase{"where it was left", 45, 45},
+                      ContinueCase{"the last frame named", 0, 40}),
+    LettersAndDigitsOfName<ContinueCase>);
+
+TEST(ContinueAGame, TheFrameAGameWasLeftAtIsReadFromItsComment) {
+    EXPECT_EQ(LeftInPlayComment(45), "left in play after frame 45");
+    EXPECT_EQ(LeftInPlayFrame("x\n# " + LeftInPlayComment(45) + "\n# end of the replay\n"), 45u);
+    EXPECT_EQ(LeftInPlayFrame("# x\n# left in play after frame 3\n# left in play after frame 9\n"),
+              9u);
+    EXPECT_EQ(LeftInPlayFrame("x\n# left in play after frame 4x\n"), 0u);
+    EXPECT_EQ(LeftInPlayFrame("x\n@3:a\n"), 0u);
 }
 
 // A replay that the program does not reproduce is not brought back: the first sign of it stops

@@ -86,11 +86,14 @@ int Key(const XSession& x, const std::string& keys) {
     return x.Run("xdotool key " + keys);
 }
 
-// The desktop game started with `data` as its data folder: past its title and its briefing's
-// question, `keys` typed in play. A failure when its window does not show.
+// The desktop game started with `data` as its data folder (shown sharp if asked): past its title
+// and its briefing's question, `keys` typed in play. A failure when its window does not show.
 void StartPlaying(const XSession& x, const std::string& data, const std::string& log,
-                  const std::string& keys, std::optional<Child>& game, unsigned long& window) {
-    game.emplace(Spawn({kKovra}, Env(x, data), log));
+                  const std::string& keys, std::optional<Child>& game, unsigned long& window,
+                  bool sharp = false) {
+    std::vector<std::string> args = {kKovra};
+    if (sharp) args = {kKovra, "--picture", "sharp"};  // every pixel can be compared
+    game.emplace(Spawn(args, Env(x, data), log));
     window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u) << ReadFile(log);
     ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
@@ -184,11 +187,16 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
         if (text.find("# the game ended") == std::string::npos) first = text;
     }
     ASSERT_FALSE(first.empty()) << "every attempt lost the freighter early";
-    const int left = LastNamedFrame(first);
+    // Where it was left: the last frame that ended before the window closed.
+    const std::optional<int> leftAt = NumberAfter(first, "# left in play after frame ");
+    ASSERT_TRUE(leftAt.has_value()) << first;
+    const int left = *leftAt;
+    EXPECT_GE(left, LastNamedFrame(first)) << first;
     ASSERT_GT(left, 10) << first;
     const Image leftPicture = RunnerShot(scratch, replays[0], left);
 
-    Child game = Spawn({kKovra}, Env(x, data), log);
+    // Shown sharp, so that every pixel of the picture can be compared.
+    Child game = Spawn({kKovra, "--picture", "sharp"}, Env(x, data), log);
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u) << ReadFile(log);
     Pause(800);
@@ -196,11 +204,11 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
     Pause(1000);
     const std::optional<Capture> paused = x.Shot(window);
     ASSERT_TRUE(paused.has_value());
-    EXPECT_GE(ShownShare(*paused, leftPicture, true), 0.99) << "not the left game's last picture";
+    EXPECT_EQ(ShownOtherwise(*paused, leftPicture, true), 0) << "not the left game's last picture";
     Pause(500);
     const std::optional<Capture> still = x.Shot(window);
     ASSERT_TRUE(still.has_value());
-    EXPECT_GE(ShownShare(*still, leftPicture, true), 0.99) << "the game did not wait paused";
+    EXPECT_EQ(ShownOtherwise(*still, leftPicture, true), 0) << "the game did not wait paused";
     ASSERT_EQ(Key(x, "space"), 0);  // ends the pause, and is not the game's
     Pause(500);
     ASSERT_EQ(Key(x, "Right Right"), 0);
@@ -233,7 +241,7 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
         std::filesystem::remove_all(data);
         std::optional<Child> game;
         unsigned long window = 0;
-        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", game, window));
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", game, window, true));
         Pause(6000);  // past frame 34 at 150 ms a frame
         ASSERT_EQ(Key(x, "BackSpace"), 0);
         Pause(1000);
@@ -271,7 +279,7 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     };
     EXPECT_LE(seconds(noted + 4), seconds(clock + 6)) << text.substr(0, 300);
     const Image earlier = RunnerShot(scratch, replays[0], *target);
-    EXPECT_GE(ShownShare(*back, earlier, true), 0.99) << "not the picture of frame " << *target;
+    EXPECT_EQ(ShownOtherwise(*back, earlier, true), 0) << "not the picture of frame " << *target;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
+#include "platform/key_script/key_tokens.h"
 #include "platform/program_start.h"
 
 uint32_t RunLog::LastFrame() const {
@@ -48,6 +49,28 @@ void RunLog::KeepUpToFrame(uint32_t frame) {
 size_t RunLog::HeldBytes() const {
     return bytes.capacity() * sizeof(Byte) + clocks.capacity() * sizeof(Clock) +
            checks.capacity() * sizeof(PictureCheck) + frameDelayMs.capacity() * sizeof(uint32_t);
+}
+
+namespace {
+constexpr std::string_view kLeftInPlay = "left in play after frame ";
+}
+
+std::string LeftInPlayComment(uint32_t frame) {
+    return std::string(kLeftInPlay) + std::to_string(frame);
+}
+
+uint32_t LeftInPlayFrame(std::string_view text) {
+    const std::string line = "\n# " + std::string(kLeftInPlay);
+    const size_t at = text.rfind(line);
+    if (at == std::string_view::npos) return 0;
+    uint64_t frame = 0;
+    const size_t from = at + line.size();
+    const size_t end = text.find('\n', from);
+    if (!ParseDecimal(text.substr(from, end == std::string_view::npos ? end : end - from),
+                      UINT32_MAX, frame)) {
+        return 0;
+    }
+    return static_cast<uint32_t>(frame);
 }
 
 bool RunLogFromReplay(const ReplayScript& replay, RunLog& log, std::string& why) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/replay/replay_format.h"
@@ -53,6 +54,12 @@ struct RunLog {
     void KeepUpToFrame(uint32_t frame);
     size_t HeldBytes() const;  // the memory its lists hold
 };
+
+// The comment a replay cut short in play carries (without "# "): "left in play after frame N", N
+// being the last frame that ended; a game continued is brought back to that frame. LeftInPlayFrame
+// reads it back from a replay's text (the last such line counts): 0 when there is none.
+std::string LeftInPlayComment(uint32_t frame);
+uint32_t LeftInPlayFrame(std::string_view text);
 
 // A replay's keys, clock readings and checks as a run's log; false with a reason when the replay
 // has what a recorded game never has (keys typed ahead of the program's waits).
