@@ -208,6 +208,7 @@ int PlayDesktopGames(WindowSession& window, ContinueAsk ask, const std::string& 
     // Backspace (held down too) steps further back.
     resumer.onHandOver = [&] {
         holding = true;
+        window.ShowNote("brought back: press a key to play on");
         window.RunProgramScreen(
             [&](const WindowKeyPress& p) {
                 if (p.key == PcKey::kBackspace && InPlay()) {

@@ -56,9 +56,10 @@ Child Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             dup2(out, STDERR_FILENO);
             close(out);
         }
-        setenv("XDG_DATA_HOME", (keep + "/data").c_str(), 1);
         setenv("XDG_PICTURES_DIR", (keep + "/pictures").c_str(), 1);
-        // ... and each game starts from the default settings: what one keeps is not the next's.
+        // ... and each game starts from the default settings and with no kept games: what one
+        // keeps is not the next's (a game left unfinished would be offered to the next).
+        setenv("XDG_DATA_HOME", (keep + "/data/" + std::to_string(getpid())).c_str(), 1);
         setenv("XDG_CONFIG_HOME", (keep + "/config/" + std::to_string(getpid())).c_str(), 1);
         for (const std::string& e : env) {
             const size_t eq = e.find('=');
