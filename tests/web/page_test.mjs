@@ -243,6 +243,16 @@ function replayedHeadless(file, dir, what) {
 // The frame a replay says play ended after.
 const playEndedAfter = (text) => Number(/# play ended after frame (\d+)/.exec(text)[1]);
 
+// The picture given the keyboard, then through the title (any key) and the question (N) into play.
+async function intoPlay(page) {
+  await page.click("#screen");
+  for (const [key, next] of [[null, "title"], ["x", "question"], ["n", "play"]]) {
+    if (key) await press(page, key);
+    await page.waitForFunction((w) => window.kovraPage.phase === w, next, { timeout: 15000 })
+      .catch(() => assert.fail(`no ${next} screen`));
+  }
+}
+
 // ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
 // A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
 // minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
@@ -462,12 +472,9 @@ async function wholePicture(browser, url) {
       await page.click("#guide summary");
       assert.equal(await page.evaluate(() => document.getElementById("guide").open), true);
       await within(page, `${size}, How to play open`);
-      await page.click("#screen");
-      await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 15000 });
-      for (const [key, next] of [["x", "question"], ["n", "play"], ["q", "score"]]) {
-        await press(page, key);
-        await page.waitForFunction((w) => window.kovraPage.phase === w, next, { timeout: 15000 });
-      }
+      await intoPlay(page);
+      await press(page, "q");
+      await page.waitForFunction(() => window.kovraPage.phase === "score", null, { timeout: 15000 });
       await page.waitForSelector("#save-replay", { timeout: 5000 });
       await within(page, `${size}, How to play open and the replay offered`);
       await page.click("#screen");
@@ -504,11 +511,7 @@ async function installedAndOffline(browser) {
     window.kovraPage.offline === "ready", null, { timeout: 20000 });
   // A game started and played: the cockpit drawn, and Space lighting the laser lamp.
   const plays = async (what) => {
-    await page.click("#screen");
-    await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 15000 });
-    await press(page, "x");
-    await page.waitForFunction(() => window.kovraPage.phase === "question", null, { timeout: 15000 });
-    await press(page, "n");
+    await intoPlay(page);
     await waitForScreen(page, `${what}: the cockpit`, (s) => at(s, 320, 5) === 9 || "no cockpit");
     await press(page, " ");
     await waitForScreen(page, `${what}: the laser on`, (s) => at(s, 352, 6) === 4 || "lamp off");
@@ -652,9 +655,7 @@ async function zipForGameSites(browser, zip, refs) {
       { timeout: 20000 });
     await page.click("#screen");
     await waitForScreen(page, "the title from the zip", sameAs(refs.title));
-    await press(page, "x");
-    await page.waitForFunction(() => window.kovraPage.phase === "question", null, { timeout: 15000 });
-    await press(page, "n");
+    await intoPlay(page);
     await waitForScreen(page, "the cockpit from the zip", (s) => at(s, 320, 5) === 9 || "no cockpit");
     await press(page, " ");
     await waitForScreen(page, "the laser from the zip", (s) => at(s, 352, 6) === 4 || "lamp off");
@@ -876,12 +877,7 @@ async function watchingAReplay(browser, url) {
     await page.clock.setFixedTime(new Date(`2026-12-22T${opts.start}0Z`));
     await page.goto(url);
     await state("running");
-    await page.click("#screen");
-    await phase("title");
-    for (const [key, next] of [["x", "question"], ["n", "play"]]) {
-      await press(page, key);
-      await phase(next);
-    }
+    await intoPlay(page);
     for (const key of ["ArrowLeft", "ArrowLeft", "PageUp", " ", "2", "ArrowRight"]) {
       await press(page, key);
       await page.waitForTimeout(300);
@@ -969,14 +965,9 @@ async function keepingAGame(browser, url) {
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
       { timeout: 20000 });
-    await page.click("#screen");
     const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
       { timeout: 15000 });
-    await phase("title");
-    await press(page, "x");
-    await phase("question");
-    await press(page, "n");
-    await phase("play");
+    await intoPlay(page);
     assert.equal(await page.locator("#save-replay").count(), 0, "a replay offered before its end");
     let downloads = 0;
     const download = async (act) => {
