@@ -295,4 +295,27 @@ TEST_F(WindowSessionTest, AProgramScreenTakesTheKeysAndTheGamesClockStandsStill)
     EXPECT_EQ(session.ReadKeyByte(), 'y');
 }
 
+// A program screen over the game's own picture, dimmed (a game brought back waits so for the
+// player): the picture is drawn dimmed while it stands and in its own colours after it; a held
+// key's repeats reach the screen as well as its first press.
+TEST_F(WindowSessionTest, ADimmedProgramScreenDimsThePictureAndHearsAHeldKey) {
+    ChangePicture();
+    host.PressAt(100, PcKey::kBackspace);
+    host.PressAt(150, PcKey::kBackspace, {}, true);
+    host.PressAt(200, PcKey::kX);
+    std::vector<bool> repeats;
+    session.RunProgramScreen(
+        [&](const WindowKeyPress& p) {
+            repeats.push_back(p.repeat);
+            return p.key != PcKey::kX;
+        },
+        true);
+    ASSERT_FALSE(host.draws.empty());
+    EXPECT_TRUE(host.draws.back().dimmed);
+    EXPECT_EQ(repeats, (std::vector<bool>{false, true, false}));
+    ChangePicture();
+    session.DelayMs(50);
+    EXPECT_FALSE(host.draws.back().dimmed);
+}
+
 }  // namespace
