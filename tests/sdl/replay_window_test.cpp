@@ -150,11 +150,16 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
         }
         ASSERT_EQ(x.Run("xdotool key q"), 0);
         Pause(1500);
-        if (!game.Running()) {
-            // The game ended before Q, and keys meant for play ended the score screen.
-            const std::vector<std::string> kept = FilesIn(folders.data + "/kovra/replays");
-            const std::string text =
-                kept.empty() ? "" : ReadFile(folders.data + "/kovra/replays/" + kept[0]);
+        const std::vector<std::string> kept = FilesIn(folders.data + "/kovra/replays");
+        const std::string text =
+            kept.empty() ? "" : ReadFile(folders.data + "/kovra/replays/" + kept[0]);
+        if (!game.Running() || text.find(", destroyed in sector ") != std::string::npos) {
+            // The game ended before Q, and keys meant for play ended the score screen: the
+            // program has ended, or waits on its play-again screen for Esc.
+            if (game.Running()) {
+                ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
+                ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+            }
             if (CalibratedDelayMs(text) == 0) {
                 GTEST_SKIP() << "the machine was too busy for the game's calibration: it "
                                 "played without frame delay";
