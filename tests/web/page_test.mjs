@@ -657,6 +657,9 @@ async function zipForGameSites(browser, zip, refs) {
     await waitForScreen(page, "the title from the zip", sameAs(refs.title));
     await intoPlay(page);
     await waitForScreen(page, "the cockpit from the zip", (s) => at(s, 320, 5) === 9 || "no cockpit");
+    // The cockpit stands before play reads the keyboard, and play's start throws away what was
+    // typed before it: a busy machine widens that moment, so Space waits for play.
+    await page.waitForFunction(() => window.kovraPage.phase === "play", null, { timeout: 15000 });
     await press(page, " ");
     await waitForScreen(page, "the laser from the zip", (s) => at(s, 352, 6) === 4 || "lamp off");
     await page.waitForFunction(() => window.kovraPage.offline === "ready", null, { timeout: 20000 });
