@@ -80,14 +80,8 @@ void ExpectTitle(const Frame& got) {
 }
 
 BestGameLine Game(int score, int kills, bool won, bool killed, int sector, const char* date) {
-    BestGameLine g;
-    g.score = score;
-    g.kills = kills;
-    g.won = won;
-    g.killed = killed;
-    g.sector = sector;
-    g.date = date;
-    return g;
+    return {.score = score, .kills = kills, .won = won, .killed = killed, .sector = sector,
+            .date = date};
 }
 
 const std::vector<BestGameLine> kBest = {
