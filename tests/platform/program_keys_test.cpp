@@ -5,19 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/pc/pc_keyboard.h"
+#include "support/test_support.h"
 
 namespace {
 
 std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(KOVRA_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFile(std::string(KOVRA_SOURCE_DIR) + "/" + path);
 }
 
 // The lines between the line starting with `begin` and the next line starting with `end`.

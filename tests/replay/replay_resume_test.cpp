@@ -28,13 +28,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // A key typed at the start of a frame of play: an ordinary key or an extended one.
 struct FrameKey {
     uint8_t code;
@@ -132,9 +125,9 @@ RunnerResult RunRunner(const std::string& replay) {
     RunnerResult r;
     r.status = RunCommand(std::string(KOVRA_RUN_PATH) + " --keys " + dir + "/game.keys --trace " +
                           dir + "/trace.jsonl >" + dir + "/out 2>" + dir + "/err");
-    r.out = ReadWhole(dir + "/out");
-    r.err = ReadWhole(dir + "/err");
-    r.trace = ReadWhole(dir + "/trace.jsonl");
+    r.out = ReadFile(dir + "/out");
+    r.err = ReadFile(dir + "/err");
+    r.trace = ReadFile(dir + "/trace.jsonl");
     std::filesystem::remove_all(dir);
     return r;
 }

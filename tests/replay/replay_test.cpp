@@ -36,13 +36,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string Source(const std::string& relative) {
     return ReadFile(std::string(KOVRA_SOURCE_DIR) + "/" + relative);
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct Outcome {
     int status;
     std::string out, err;
@@ -35,7 +30,7 @@ Outcome RunKovra(const std::string& args) {
                                 std::string(KOVRA_BINARY_DIR) + "/kovra " + args + " >" + out +
                                 " 2>" + err + " </dev/null";
     const int raw = std::system(command.c_str());
-    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
     return o;

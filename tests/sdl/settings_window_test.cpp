@@ -25,6 +25,7 @@
 #include "platform/window/window_palette.h"
 #include "sdl/vga_screen.h"
 #include "sdl/x_session.h"
+#include "support/test_support.h"
 #include "window/sound_bursts.h"
 
 namespace {
@@ -33,13 +34,6 @@ namespace fs = std::filesystem;
 
 void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A settings folder of the test's own, removed afterwards.
@@ -345,7 +339,7 @@ TEST(DesktopSettings, ThePictureModesShowInTheWindowAsTheScalerDrawsThem) {
     Type(x, {"exclam"});
     EXPECT_EQ(child.Wait(10.0), 0);
     EXPECT_EQ(scratch.Read().picture, PictureMode::kSmooth);
-    EXPECT_NE(ReadText(scratch.file).find("mode = smooth"), std::string::npos);
+    EXPECT_NE(ReadFile(scratch.file).find("mode = smooth"), std::string::npos);
 }
 
 namespace {
@@ -408,7 +402,7 @@ TEST(DesktopSettings, TheWindowComesBackAsThePlayerLeftIt) {
         ASSERT_EQ(x.Run("xdotool windowsize --sync " + std::to_string(g.window) + " 800 600"), 0);
         EXPECT_EQ(SettledSize(x, g.window, is(800, 600)), std::pair(800, 600));
         x.RequestClose(g.window);
-        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadText(g.log);
+        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadFile(g.log);
     }
     EXPECT_EQ(scratch.Read().size, (WindowPlaceSize{800, 600}));
     {
@@ -419,11 +413,11 @@ TEST(DesktopSettings, TheWindowComesBackAsThePlayerLeftIt) {
                   0);
         EXPECT_EQ(SettledSize(x, g.window, is(1024, 768)), std::pair(1024, 768)) << "full screen";
         x.RequestClose(g.window);
-        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadText(g.log);
+        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadFile(g.log);
     }
     EXPECT_TRUE(scratch.Read().fullscreen);
     EXPECT_EQ(scratch.Read().size, (WindowPlaceSize{800, 600})) << "the size before full screen";
-    const std::string kept = ReadText(scratch.file);
+    const std::string kept = ReadFile(scratch.file);
     {
         SettingsGame g(x, scratch.folder, "settings_window3.log");
         ASSERT_NE(g.window, 0u);
@@ -436,7 +430,7 @@ TEST(DesktopSettings, TheWindowComesBackAsThePlayerLeftIt) {
         ASSERT_EQ(x.Run("xdotool key F11"), 0);
         EXPECT_EQ(SettledSize(x, g.window, is(1024, 768)), std::pair(1024, 768));
         x.RequestClose(g.window);
-        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadText(g.log);
+        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadFile(g.log);
     }
     {
         // A size for one run is not kept, nor is the window it made.
@@ -444,9 +438,9 @@ TEST(DesktopSettings, TheWindowComesBackAsThePlayerLeftIt) {
         ASSERT_NE(g.window, 0u);
         EXPECT_EQ(SettledSize(x, g.window, is(640, 480)), std::pair(640, 480));
         x.RequestClose(g.window);
-        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadText(g.log);
+        EXPECT_EQ(g.game.Wait(5.0), 0) << ReadFile(g.log);
     }
-    EXPECT_EQ(ReadText(scratch.file), kept);
+    EXPECT_EQ(ReadFile(scratch.file), kept);
 }
 
 // A settings folder that cannot be written costs one line when a setting changes, and a bad line
@@ -461,12 +455,12 @@ TEST(DesktopSettings, AFolderThatCannotBeWrittenAndABadLineCostALineEachAndTheGa
         ASSERT_NE(g.window, 0u);
         x.RequestClose(g.window);
         EXPECT_EQ(g.game.Wait(5.0), 0);
-        const std::string log = ReadText(g.log);
+        const std::string log = ReadFile(g.log);
         EXPECT_EQ(log,
                   "kovra: " + scratch.file.string() +
                       ":2: volume is a whole number from 0 to 100, not 'loud' (it stays 100)\n")
             << log;
-        EXPECT_EQ(ReadText(scratch.file), "[sound]\nvolume = loud\n") << "the file was rewritten";
+        EXPECT_EQ(ReadFile(scratch.file), "[sound]\nvolume = loud\n") << "the file was rewritten";
     }
     // A folder under a plain file can be neither made nor written, by root neither.
     const fs::path plain = scratch.folder / "plain";
@@ -482,7 +476,7 @@ TEST(DesktopSettings, AFolderThatCannotBeWrittenAndABadLineCostALineEachAndTheGa
     EXPECT_TRUE(g.game.Running()) << "the game stopped";
     x.RequestClose(g.window);
     EXPECT_EQ(g.game.Wait(5.0), 0);
-    const std::string log = ReadText(g.log);
+    const std::string log = ReadFile(g.log);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_EQ(log.rfind("kovra: the settings could not be kept in " +
                             (plain / "kovra" / "settings.ini").string() + ": ",

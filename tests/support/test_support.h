@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
@@ -25,6 +26,9 @@ public:
     ~ScopedHeadless();
     HeadlessBackend backend;
 };
+
+// The whole of a file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // Runs a command through the shell and returns its exit status; output goes to the given file.
 int RunCommand(const std::string& command);

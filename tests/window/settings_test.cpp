@@ -256,12 +256,6 @@ class SettingsStoreTest : public ::testing::Test {
         fs::permissions(folder_ / "locked", fs::perms::owner_all, ec);
         fs::remove_all(folder_, ec);
     }
-    static std::string Contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     static void Put(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
@@ -308,11 +302,11 @@ TEST_F(SettingsStoreTest, ABadFileIsLeftAsItIsUntilASettingChanges) {
     EXPECT_EQ(messages[0].rfind(file.string() + ":2: volume is", 0), 0u) << messages[0];
     std::string why;
     EXPECT_TRUE(store.Save(store.Current(), why));
-    EXPECT_EQ(Contents(file), text);
+    EXPECT_EQ(ReadFile(file), text);
     Settings s = store.Current();
     s.volume = 30;
     ASSERT_TRUE(store.Save(s, why)) << why;
-    EXPECT_EQ(Contents(file), "[sound]\nvolume = 30\n# mine\n");
+    EXPECT_EQ(ReadFile(file), "[sound]\nvolume = 30\n# mine\n");
 }
 
 TEST_F(SettingsStoreTest, ALinkIsWrittenThroughToItsFile) {
@@ -334,7 +328,7 @@ TEST_F(SettingsStoreTest, ALinkIsWrittenThroughToItsFile) {
     ASSERT_TRUE(store.Save(s, why)) << why;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), "../dotfiles/kovra.ini");
-    EXPECT_EQ(Contents(real), "# kept in my dotfiles\n[sound]\nvolume = 45\n");
+    EXPECT_EQ(ReadFile(real), "# kept in my dotfiles\n[sound]\nvolume = 45\n");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Names(folder_ / "kovra"), std::vector<std::string>{"settings.ini"});
@@ -363,7 +357,7 @@ TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenGivesAReasonAndLeavesTheFile
         EXPECT_FALSE(why.empty());
         EXPECT_NE(store.Current(), s);  // still what the file holds
     }
-    EXPECT_EQ(Contents(folder_ / "locked" / "settings.ini"), "[sound]\nmute = yes\n");
+    EXPECT_EQ(ReadFile(folder_ / "locked" / "settings.ini"), "[sound]\nmute = yes\n");
     EXPECT_EQ(Names(folder_ / "locked"), std::vector<std::string>{"settings.ini"});
 }
 
@@ -539,7 +533,7 @@ TEST_F(SettingsStoreTest, TheProgramsKeysKeepOnlyWhatTheyChangeNeverTheRunsOwnOp
     EXPECT_EQ(p.Now().picture, PictureMode::kScanlines);
 
     EXPECT_EQ(p.VolumeUp(), "volume 80 (sound off)");
-    EXPECT_EQ(Contents(file), "# mine\n[sound]\nvolume = 80\n");  // mute and mode not written
+    EXPECT_EQ(ReadFile(file), "# mine\n[sound]\nvolume = 80\n");  // mute and mode not written
     EXPECT_EQ(p.VolumeUp(), "volume 90 (sound off)");
     EXPECT_EQ(p.VolumeUp(), "volume 100 (sound off)");
     EXPECT_EQ(p.VolumeUp(), "volume 100 (sound off)");
@@ -556,17 +550,17 @@ TEST_F(SettingsStoreTest, TheProgramsKeysKeepOnlyWhatTheyChangeNeverTheRunsOwnOp
     expected.volume = 0;
     expected.picture = PictureMode::kSharp;
     EXPECT_EQ(again.Current(), expected);  // mute was toggled off: as the file had it
-    EXPECT_EQ(Contents(file).rfind("# mine\n[sound]\nvolume = 0\n", 0), 0u) << Contents(file);
+    EXPECT_EQ(ReadFile(file).rfind("# mine\n[sound]\nvolume = 0\n", 0), 0u) << ReadFile(file);
 
     // The window: kept when the player left it otherwise than it started.
     const WindowStart started{false, 10, 20, 800, 600, false, false};
     p.WindowStarted(started);
-    const std::string before = Contents(file);
+    const std::string before = ReadFile(file);
     p.WindowLeft(started);
-    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     // Moved by no more than a window manager's frame: as it started.
     p.WindowLeft(WindowStart{false, 10 + 40, 20 + 64, 800, 600, false, false});
-    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     p.WindowLeft(WindowStart{false, 30, 40, 1024, 768, true, true});
     SettingsStore left(file.string());
     left.Load(messages);
