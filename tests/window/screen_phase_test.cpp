@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,16 @@ TEST(ScreenPhases, FollowTheProgramFromTitleToScore) {
             EXPECT_EQ(phases.Current(), s.phase);
         }
     }
+}
+
+// The names the page's hints are kept under.
+TEST(ScreenPhases, EachPhaseHasTheNameThePageKnowsItBy) {
+    const std::pair<ScreenPhase, std::string> names[] = {
+        {ScreenPhase::Starting, "starting"}, {ScreenPhase::Title, "title"},
+        {ScreenPhase::Question, "question"}, {ScreenPhase::Briefing, "briefing"},
+        {ScreenPhase::Play, "play"},         {ScreenPhase::Score, "score"},
+    };
+    for (const auto& [phase, name] : names) EXPECT_EQ(ScreenPhaseName(phase), name);
 }
 
 }  // namespace

@@ -1,21 +1,15 @@
 #include "platform/window/screen_phase.h"
 
+#include <cstddef>
+#include <iterator>
+
 const char* ScreenPhaseName(ScreenPhase phase) {
-    switch (phase) {
-        case ScreenPhase::Starting:
-            return "starting";
-        case ScreenPhase::Title:
-            return "title";
-        case ScreenPhase::Question:
-            return "question";
-        case ScreenPhase::Briefing:
-            return "briefing";
-        case ScreenPhase::Play:
-            return "play";
-        case ScreenPhase::Score:
-            return "score";
-    }
-    return "starting";
+    // The phases' names, in the order of the phases.
+    static constexpr const char* kNames[] = {"starting", "title", "question",
+                                             "briefing", "play",  "score"};
+    static_assert(std::size(kNames) == static_cast<size_t>(ScreenPhase::Score) + 1);
+    const auto i = static_cast<size_t>(phase);
+    return i < std::size(kNames) ? kNames[i] : kNames[0];
 }
 
 ScreenPhase ScreenPhases::OnKeyRead() {
