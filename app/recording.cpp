@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +38,55 @@ struct DesktopRecording::Impl {
     // Made beforehand for the signal handler, which may not allocate. An empty folder: replays
     // are not kept.
     char folder[400] = {};
-    char nameNow[128] = {};  // the replay's name if the run ended now
+    // What a cut now keeps: the replay's name and what follows the text kept so far. Two of
+    // each, made in turn, so that a signal finds a whole one: `now` says which.
+    struct Cut {
+        char name[128] = {};
+        char tail[1024] = {};
+        size_t tailSize = 0;
+    } cuts[2];
+    volatile sig_atomic_t now = 0;
+    // What the end of play adds when the program is stopped after the game ended in the frame
+    // under way, before play's end was marked; empty otherwise.
+    std::string ending;
     char path[600] = {};
 
     Impl(Backend& inner, const std::tm& t)
         : started(t), recorder(inner, ProgramVersion(), RecordedNote("on the desktop", t)) {
-        Name(std::nullopt);
+        Prepare(std::nullopt);
     }
 
-    void Name(std::optional<int> score) {
-        std::snprintf(nameNow, sizeof nameNow, "%s", ReplayName(started, score).c_str());
+    // How the game ended, as the list of best games reads it.
+    static std::string Result() {
+        const GameOutcome outcome = game.gameWon        ? GameOutcome::Won
+                                    : game.playerKilled ? GameOutcome::Destroyed
+                                                        : GameOutcome::Quit;
+        return ResultComment(TotalScore(), game.killCount, outcome, game.currentSector);
+    }
+
+    void Prepare(std::optional<int> score) {
+        Cut& c = cuts[1 - now];
+        std::snprintf(c.name, sizeof c.name, "%s", ReplayName(started, score).c_str());
+        const std::string tail = ending + kStoppedEnd;
+        c.tailSize = std::min(tail.size(), sizeof c.tail);
+        std::memcpy(c.tail, tail.data(), c.tailSize);
+        now = 1 - now;
+    }
+
+    // In the last frame of play, once the game has ended: a cut from now on keeps the game as
+    // ended, as the end of play would have, with its score in the name.
+    void AtWaitInPlay() {
+        if (!game.playEnded || recorder.PlayEnded()) {
+            return;  // play goes on after this frame
+        }
+        const std::string was = ending;
+        ending = recorder.PlayEndingNow();
+        if (!ending.empty()) {
+            ending += "# " + Result() + "\n";
+        }
+        if (ending != was) {
+            Prepare(ending.empty() ? std::nullopt : std::optional<int>(TotalScore()));
+        }
     }
 
     void Write() {
@@ -57,12 +97,16 @@ struct DesktopRecording::Impl {
         if (folder[0] == '\0' || !recorder.ScreenOpened()) {
             return;  // no folder, or nothing was shown: no game to keep
         }
-        if (InPlay() && !recorder.PlayEnded() && recorder.Frames() > 0) {
+        const bool endedNotMarked = !recorder.PlayEnded() && !ending.empty();
+        if (InPlay() && !recorder.PlayEnded() && !endedNotMarked && recorder.Frames() > 0) {
             // Left in play (the window closed): how far it went, for continuing it.
             recorder.Comment(LeftInPlayComment(recorder.Frames()));
         }
-        const std::string text = recorder.Text();
-        const int e = WriteNewReplay(folder, nameNow, text, nullptr, {}, path, sizeof path);
+        // Left in the last frame of play, after the game ended there: kept as ended.
+        const std::string text = endedNotMarked ? recorder.Kept().Copy() + ending +
+                                                      std::string(RecordingBackend::TrailerText())
+                                                : recorder.Text();
+        const int e = WriteNewReplay(folder, cuts[now].name, text, nullptr, {}, path, sizeof path);
         if (e != 0) {
             std::fprintf(stderr, "kovra: the replay of this game could not be written into '%s': %s\n",
                          folder, std::strerror(e));
@@ -130,8 +174,9 @@ void OnStopSignal(int sig) {
     DesktopRecording::Impl* s = active;
     if (s != nullptr && s->written == 0 && s->folder[0] != '\0' && s->recorder.ScreenOpened()) {
         s->written = 1;
-        const int e = WriteNewReplay(s->folder, s->nameNow, {}, &s->recorder.Kept(), kStoppedEnd,
-                                     s->path, sizeof s->path);
+        const DesktopRecording::Impl::Cut& c = s->cuts[s->now];
+        const int e = WriteNewReplay(s->folder, c.name, {}, &s->recorder.Kept(),
+                                     std::string_view(c.tail, c.tailSize), s->path, sizeof s->path);
         if (e != 0) {
             char spare[32];
             Say("kovra: the replay of this game could not be written into '");
@@ -167,13 +212,11 @@ DesktopRecording::DesktopRecording(Backend& inner, const std::tm& started)
     }
     Impl* s = impl_.get();
     s->recorder.onPlayEnds = [s] {
-        const GameOutcome outcome = game.gameWon        ? GameOutcome::Won
-                                    : game.playerKilled ? GameOutcome::Destroyed
-                                                        : GameOutcome::Quit;
-        s->recorder.Comment(
-            ResultComment(TotalScore(), game.killCount, outcome, game.currentSector));
-        s->Name(TotalScore());
+        s->recorder.Comment(Impl::Result());
+        s->ending.clear();
+        s->Prepare(TotalScore());
     };
+    s->recorder.onWaitInPlay = [s] { s->AtWaitInPlay(); };
     active = s;
     static bool atExitSet = false;
     if (!atExitSet) {

@@ -435,6 +435,32 @@ TEST(ReplayPlayer, ARecordingStoppedEarlyEndsWhereItStops) {
     }
 }
 
+// A program stopped in the last frame of its play, after the game ended there (Q in frame 5) but
+// before play's end was marked, is kept as the end of play would have kept it: its picture as
+// that frame's check and the note of play's end, so that watching it ends where the game did.
+TEST(ReplayRecorder, AGameStoppedInItsLastFrameIsKeptAsEnded) {
+    ScriptedRun run("x n @3:Left @5:q x", 9 * 3600 * 1000LL);
+    RecordingBackend recorder(run.screen, "9.9.9", "");
+    std::string stoppedNow;  // what a stop at the last wait would have kept
+    uint32_t stoppedIn = 0;
+    recorder.onWaitInPlay = [&] {
+        if (game.playEnded) {
+            stoppedNow = recorder.Kept().Copy() + recorder.PlayEndingNow();
+            stoppedIn = CurrentFrame();
+        }
+    };
+    run.Run(&recorder);
+    ASSERT_EQ(stoppedIn, 5u);
+    const std::string text = recorder.Text();
+    EXPECT_EQ(text.substr(0, stoppedNow.size()), stoppedNow) << "the end of play kept:\n" << text;
+    EXPECT_NE(stoppedNow.find("# play ended after frame 5\n"), std::string::npos) << stoppedNow;
+
+    const Playback p = Play(stoppedNow + kReplayEndLine + "\n");
+    EXPECT_FALSE(p.diverged) << p.divergence;
+    EXPECT_EQ(p.stopped, "the recording ends here: it was stopped at this screen");
+    EXPECT_TRUE(p.outcome.frames == run.outcome.frames);
+}
+
 TEST(ReplayText, GrowsAcrossBlocks) {
     GrowingText t;
     std::string all;

@@ -127,7 +127,36 @@ uint8_t RecordingBackend::ReadKeyByte() {
 }
 
 bool RecordingBackend::KeyAvailable() {
+    if (onWaitInPlay && InPlay()) {
+        onWaitInPlay();
+    }
     return scanNext_ || inner_.KeyAvailable();
+}
+
+void RecordingBackend::DelayMs(int ms) {
+    if (onWaitInPlay && InPlay()) {
+        onWaitInPlay();
+    }
+    inner_.DelayMs(ms);
+}
+
+namespace {
+
+std::string PlayEndedLine(uint32_t frames) {
+    return "# play ended after frame " + std::to_string(frames);
+}
+
+}  // namespace
+
+std::string RecordingBackend::PlayEndingNow() const {
+    if (cut_) {
+        return {};
+    }
+    PictureCheck c;
+    c.when = PictureCheck::When::Frame;
+    c.number = CurrentFrame();
+    c.fingerprint = ScreenFingerprint();
+    return CheckToken(c) + "\n" + PlayEndedLine(CurrentFrame()) + "\n";
 }
 
 void RecordingBackend::DiscardKeystroke() {
@@ -159,7 +188,7 @@ void RecordingBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
             if (frames_ > 0 && lastChecked_ != frames_) {
                 Check(true, frames_);
             }
-            Line("# play ended after frame " + std::to_string(frames_));
+            Line(PlayEndedLine(frames_));
             playEnded_ = true;
             if (onPlayEnds) {
                 onPlayEnds();

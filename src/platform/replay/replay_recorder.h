@@ -77,6 +77,14 @@ class RecordingBackend : public WrappingBackend {
 
     // Called when play ends, after its last frame's events are kept.
     std::function<void()> onPlayEnds;
+    // Called in play at each wait (the frame's delay, a look at the keyboard): where the program
+    // can be stopped from outside.
+    std::function<void()> onWaitInPlay;
+    // What the end of play would add to the replay were it to end with the frame under way: the
+    // picture as it stands, as that frame's check, and the note of play's end. For a program
+    // stopped in the last frame of its play, after the game had ended but before play's end was
+    // marked.
+    std::string PlayEndingNow() const;
 
     // What the program gets is the inner back end's; these keep what they hand over. A keystroke
     // the keyboard flush throws away unread is not part of the run.
@@ -84,6 +92,7 @@ class RecordingBackend : public WrappingBackend {
     uint8_t ReadKeyByte() override;
     bool KeyAvailable() override;
     void DiscardKeystroke() override;
+    void DelayMs(int ms) override;
     TimeOfDayValue TimeOfDay() override;
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
 
