@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/files/safe_file.h"
 #include "platform/pc/program_keys.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
@@ -85,12 +85,9 @@ bool NamesAReplay(const std::string& arg) {
     }
     // The first line alone, and no more than a first line can hold; only of a plain file, so that
     // a pipe or a device named by mistake is not waited on.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(arg, ec)) return false;
-    std::ifstream in(arg, std::ios::binary);
-    std::string first;
-    char c = 0;
-    while (first.size() < 200 && in.get(c) && c != '\n') first.push_back(c);
+    std::string first, why;
+    if (!ReadUserFileStart(arg, 200, first, why)) return false;
+    first.resize(std::min(first.find('\n'), first.size()));
     if (!first.empty() && first.back() == '\r') first.pop_back();
     std::string version;
     return ReadReplayHeader(first, version);

@@ -761,6 +761,15 @@ TEST(ReplayReading, AReplayIsReadFromItsFileOrAPipe) {
         EXPECT_NE(why.find(r.says), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
     }
+    // A device or a folder is refused before it is opened: reading a terminal would wait for
+    // ever, and /dev/zero would be read to the size cap.
+    for (const std::string& path : {std::string("/dev/null"), std::string("/dev/zero"), f.path}) {
+        SCOPED_TRACE(path);
+        LoadedReplay replay;
+        std::string why;
+        EXPECT_FALSE(LoadReplayFile(path, replay, why));
+        EXPECT_EQ(why, "cannot read the replay '" + path + "': it is not a file or a pipe");
+    }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

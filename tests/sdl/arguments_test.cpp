@@ -3,6 +3,7 @@
 // path is watched as --replay watches it; anything else is refused with the usage line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,9 @@ TEST(KovraCommandLine, OneReplaysPathIsWatchedAndOtherArgumentsStayUnknown) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
         return "'" + dir + "/" + name + "'";
     };
+    const std::string fifo = dir + "/pipe";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string args;
         int status;
@@ -126,6 +130,10 @@ TEST(KovraCommandLine, OneReplaysPathIsWatchedAndOtherArgumentsStayUnknown) {
         {"'" + dir + "/missing.keys'", 2, "cannot read the replay", false},
         {"-x.keys", 2, "unknown argument '-x.keys'", true},  // options start with -
         {"/dev/null", 2, "unknown argument '/dev/null'", true},
+        {"--replay /dev/null", 2, "cannot read the replay '/dev/null': it is not a file or a pipe",
+         false},
+        // A pipe is not looked into for a first line: it would wait for a writer.
+        {fifo, 2, "unknown argument", true},
         {write("two.keys", replay) + " " + write("three.keys", replay), 2, "too many arguments",
          true},
     };

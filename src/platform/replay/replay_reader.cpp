@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/replay/replay_format.h"
 
 namespace {
+
+// A replay is read from a file or a pipe; a device (a terminal, /dev/zero), a socket or a folder
+// is refused before it is opened, as opening or reading one could wait for ever.
+bool FileOrPipe(std::filesystem::file_type type) {
+    return type == std::filesystem::file_type::regular || type == std::filesystem::file_type::fifo;
+}
+constexpr char kNotAFile[] = "it is not a file or a pipe";
 
 // The first and the last bytes of a file read a chunk at a time: enough for its first line and
 // its last.
@@ -47,11 +60,26 @@ bool LoadReplayText(std::string_view text, LoadedReplay& replay, std::string& er
 
 bool LoadReplayFile(const std::string& path, LoadedReplay& replay, std::string& why) {
     const std::string name = QuotedForMessage(path, 200);
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    if (!ec && !FileOrPipe(type)) {
+        why = "cannot read the replay " + name + ": " + kNotAFile;
+        return false;
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         why = "cannot read the replay " + name + ": " + std::strerror(errno);
         return false;
     }
+#ifndef _WIN32
+    // What was opened, should the name have been given to something else meanwhile.
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        why = "cannot read the replay " + name + ": " + kNotAFile;
+        std::fclose(f);
+        return false;
+    }
+#endif
     // A pipe cannot be read again as the replay is played: it is kept, as it is checked, in an
     // unnamed temporary file that is.
     std::FILE* copy = nullptr;
