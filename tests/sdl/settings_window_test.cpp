@@ -24,6 +24,7 @@
 #include "platform/window/tone_renderer.h"
 #include "platform/window/window_palette.h"
 #include "sdl/vga_screen.h"
+#include "sdl/window_manager.h"
 #include "sdl/x_session.h"
 #include "support/test_support.h"
 #include "window/sound_bursts.h"
@@ -344,10 +345,6 @@ TEST(DesktopSettings, ThePictureModesShowInTheWindowAsTheScalerDrawsThem) {
 
 namespace {
 
-bool OpenboxInstalled() {
-    return std::system("command -v openbox >/dev/null 2>&1") == 0;
-}
-
 // The window's size once two shots 200 ms apart agree and `ok` holds, waiting up to 5 s.
 template <typename Ok>
 std::pair<int, int> SettledSize(const XSession& x, unsigned long window, Ok ok) {
@@ -388,9 +385,8 @@ struct SettingsGame {
 TEST(DesktopSettings, TheWindowComesBackAsThePlayerLeftIt) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    if (!OpenboxInstalled()) GTEST_SKIP() << "openbox (a window manager) is not installed";
-    Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath("settings_openbox.log"));
-    SleepMs(500);
+    REQUIRE_OPENBOX();
+    Child wm = StartOpenbox(x, "settings_openbox.log");
     ScratchSettings scratch("window");
     auto is = [](int w, int h) {
         return [w, h](std::pair<int, int> s) { return s == std::pair{w, h}; };

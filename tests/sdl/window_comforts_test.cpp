@@ -326,19 +326,14 @@ Size SettledSize(const XSession& x, unsigned long window, Ok ok, double seconds 
     return last;
 }
 
-bool OpenboxInstalled() {
-    return std::system("command -v openbox >/dev/null 2>&1") == 0;
-}
-
 }  // namespace
 
 TEST(DesktopWindow, LeavingFullScreenGivesBackTheSizeAndTheMaximisedStateOfBefore) {
     XSession x;
     REQUIRE_X_SESSION(x);
     // Full screen and maximising are the window manager's: without one there is neither.
-    if (!OpenboxInstalled()) GTEST_SKIP() << "openbox (a window manager) is not installed";
-    Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath("openbox.log"));
-    SleepMs(500);
+    REQUIRE_OPENBOX();
+    Child wm = StartOpenbox(x, "openbox.log");
     GameWindow g(x, "fs.log");
     ASSERT_NE(g.window, 0u);
     const std::string w = std::to_string(g.window);

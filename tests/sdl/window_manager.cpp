@@ -2,7 +2,21 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "sdl/x_session.h"
+
+bool OpenboxInstalled() {
+    return std::system("command -v openbox >/dev/null 2>&1") == 0;
+}
+
+Child StartOpenbox(const XSession& x, const std::string& logName) {
+    Child wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, TempPath(logName));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return wm;
+}
 
 bool AskToMaximise(const std::string& display, unsigned long window) {
     ::Display* d = XOpenDisplay(display.c_str());
