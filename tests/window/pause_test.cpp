@@ -26,16 +26,12 @@ void Apply(PauseState& p, const Event& e, double now) {
             EXPECT_EQ(p.KeyPress(now), e.discarded);
             break;
         case Step::Hide:
-            p.SetSeen(false, now);
-            break;
         case Step::Show:
-            p.SetSeen(true, now);
+            p.SetSeen(e.step == Step::Show, now);
             break;
         case Step::PlayBegins:
-            p.SetInPlay(true, now);
-            break;
         case Step::PlayEnds:
-            p.SetInPlay(false, now);
+            p.SetInPlay(e.step == Step::PlayBegins, now);
             break;
     }
 }
