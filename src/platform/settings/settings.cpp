@@ -175,6 +175,11 @@ bool ReadPair(std::string_view v, char sep, int lo, int hi, int& a, int& b) {
            ReadWholeNumber(Trim(v.substr(at + 1)), lo, hi, b);
 }
 
+// The pair as ReadPair reads it.
+std::string PairText(int a, char sep, int b) {
+    return std::to_string(a) + sep + std::to_string(b);
+}
+
 constexpr int kFarthestPosition = 32767;
 
 const Entry kEntries[] = {
@@ -205,10 +210,7 @@ const Entry kEntries[] = {
          s.size = WindowPlaceSize{w, h};
          return true;
      },
-     [](const Settings& s) {
-         return s.size ? std::to_string(s.size->w) + "x" + std::to_string(s.size->h)
-                       : std::string();
-     },
+     [](const Settings& s) { return s.size ? PairText(s.size->w, 'x', s.size->h) : std::string(); },
      "WIDTHxHEIGHT in pixels, at least 160x120, such as 1152x864"},
     {2, "position",
      [](std::string_view v, Settings& s) {
@@ -218,8 +220,7 @@ const Entry kEntries[] = {
          return true;
      },
      [](const Settings& s) {
-         return s.position ? std::to_string(s.position->x) + "," + std::to_string(s.position->y)
-                           : std::string();
+         return s.position ? PairText(s.position->x, ',', s.position->y) : std::string();
      },
      "X,Y in pixels, such as 100,80"},
     {2, "maximised", [](std::string_view v, Settings& s) { return ReadBool(v, s.maximised); },
