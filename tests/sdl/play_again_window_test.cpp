@@ -86,17 +86,24 @@ int Key(const XSession& x, const std::string& keys) {
     return x.Run("xdotool key " + keys);
 }
 
-// The desktop game started with `data` as its data folder (shown sharp if asked): past its title
-// and its briefing's question, `keys` typed in play. A failure when its window does not show.
+// A game started by StartPlaying, and its window.
+struct Playing {
+    std::optional<Child> game;
+    unsigned long window = 0;
+};
+
+// The desktop game started with `data`, emptied first, as its data folder (shown sharp if asked):
+// past its title and its briefing's question, `keys` typed in play. A failure when its window does
+// not show.
 void StartPlaying(const XSession& x, const std::string& data, const std::string& log,
-                  const std::string& keys, std::optional<Child>& game, unsigned long& window,
-                  bool sharp = false) {
+                  const std::string& keys, Playing& p, bool sharp = false) {
+    std::filesystem::remove_all(data);
     std::vector<std::string> args = {kKovra};
     if (sharp) args = {kKovra, "--picture", "sharp"};  // every pixel can be compared
-    game.emplace(Spawn(args, Env(x, data), log));
-    window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+    p.game.emplace(Spawn(args, Env(x, data), log));
+    p.window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(p.window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(p.window) + " key x"), 0);
     Pause(400);
     ASSERT_EQ(Key(x, "n"), 0);
     Pause(1200);  // the cockpit and the first frames
@@ -178,13 +185,11 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
     std::string first;
     std::vector<std::string> replays;
     for (int attempt = 1; attempt <= 4 && first.empty(); ++attempt) {
-        std::filesystem::remove_all(data);
-        std::optional<Child> game;
-        unsigned long window = 0;
-        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "Left Left a", game, window));
+        Playing p;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "Left Left a", p));
         Pause(2500);
-        ASSERT_TRUE(x.RequestClose(window));
-        ASSERT_EQ(game->Wait(10.0), 0) << ReadFile(log);
+        ASSERT_TRUE(x.RequestClose(p.window));
+        ASSERT_EQ(p.game->Wait(10.0), 0) << ReadFile(log);
         replays = ReplaysIn(data);
         ASSERT_EQ(replays.size(), 1u);
         const std::string text = ReadFile(replays[0]);
@@ -242,21 +247,19 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     std::string text;
     std::vector<std::string> replays;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
-        std::filesystem::remove_all(data);
-        std::optional<Child> game;
-        unsigned long window = 0;
-        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", game, window, true));
+        Playing p;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", p, true));
         Pause(6000);  // past frame 34 at 150 ms a frame
         ASSERT_EQ(Key(x, "BackSpace"), 0);
         Pause(1000);
-        back = x.Shot(window);
+        back = x.Shot(p.window);
         ASSERT_TRUE(back.has_value());
         ASSERT_EQ(Key(x, "Return"), 0);  // ends the pause
         Pause(400);
         ASSERT_EQ(Key(x, "z"), 0);
         Pause(400);
         ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x));
-        const int status = game->Wait(10.0);
+        const int status = p.game->Wait(10.0);
         replays = ReplaysIn(data);
         // A game lost before Backspace: its keys went to the score screen and a second game.
         if (status != 0 || replays.size() != 1) continue;
@@ -405,17 +408,15 @@ TEST(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
     const std::string data = scratch / "data", log = scratch / "kovra.log";
     std::string text;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
-        std::filesystem::remove_all(data);
-        std::optional<Child> game;
-        unsigned long window = 0;
-        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a", game, window));
+        Playing p;
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a", p));
         Pause(9000);  // some 60 frames of play
         ASSERT_EQ(x.Run("xdotool key BackSpace sleep 0.5 key BackSpace"), 0);
         Pause(500);
         ASSERT_EQ(Key(x, "Return"), 0);  // ends the wait
         Pause(400);
         ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x));
-        const int status = game->Wait(10.0);
+        const int status = p.game->Wait(10.0);
         const std::vector<std::string> replays = ReplaysIn(data);
         if (status != 0 || replays.size() != 1) continue;  // lost before Backspace
         text = ReadFile(replays[0]);
