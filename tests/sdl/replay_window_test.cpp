@@ -64,6 +64,12 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A program watching a replay ends within `seconds` with status 0, having said nothing.
+void ExpectEndsQuietly(Child& watch, double seconds, const std::string& log) {
+    EXPECT_EQ(watch.Wait(seconds), 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log), "");
+}
+
 // The screenshot the F12 key saved, checked against the screen it should show: 1280x960, the
 // palette's sixteen colours, each screen pixel enlarged without smoothing.
 void ExpectScreenshotOf(const std::string& png, const Image& screen) {
@@ -104,6 +110,13 @@ struct Folders {
                 "XDG_PICTURES_DIR=" + pictures, kLeakRules};
     }
 };
+
+// As ExpectEndsQuietly, for a program that only watched a replay: it kept none.
+void ExpectWatchedKeepingNothing(Child& watch, double seconds, const std::string& log,
+                                 const Folders& folders) {
+    ExpectEndsQuietly(watch, seconds, log);
+    EXPECT_FALSE(std::filesystem::exists(folders.data)) << "watching keeps no replay";
+}
 
 // The one replay the game kept in the data folder: its file's name and path, and what the name
 // has after the date and time. A failure when there is not exactly one or its name has no stamp.
@@ -234,8 +247,7 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
     // Watched in the window: titled as a replay, played to its end at the game's pace.
     Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), scratch / "watch.log");
     EXPECT_NE(x.FindWindow("Kovra - replay", 10), 0u) << ReadFile(scratch / "watch.log");
-    EXPECT_EQ(watch.Wait(60.0), 0) << ReadFile(scratch / "watch.log");
-    EXPECT_EQ(ReadFile(scratch / "watch.log"), "");
+    ExpectEndsQuietly(watch, 60.0, scratch / "watch.log");
     EXPECT_EQ(FilesIn(folders.data + "/kovra/replays").size(), 1u)
         << "watching a replay keeps no replay of its own";
 }
@@ -331,9 +343,7 @@ TEST(KovraReplayWindow, AReplayOpenedAsADocumentIsWatchedToItsScoreScreen) {
         Pause(50);
     }
     EXPECT_GE(best, 0.99) << "the window never showed the replay's score screen";
-    EXPECT_EQ(watch.Wait(60.0), 0) << ReadFile(scratch / "watch.log");
-    EXPECT_EQ(ReadFile(scratch / "watch.log"), "");
-    EXPECT_FALSE(std::filesystem::exists(folders.data)) << "watching keeps no replay";
+    ExpectWatchedKeepingNothing(watch, 60.0, scratch / "watch.log", folders);
 }
 
 TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStopsAReplay) {
@@ -361,9 +371,7 @@ TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStop
     Pause(300);
     EXPECT_TRUE(stopped.Running());
     ASSERT_EQ(x.Run("xdotool key Escape"), 0);
-    EXPECT_EQ(stopped.Wait(3.0), 0) << ReadFile(scratch / "esc.log");
-    EXPECT_EQ(ReadFile(scratch / "esc.log"), "");
-    EXPECT_FALSE(std::filesystem::exists(folders.data)) << "watching keeps no replay";
+    ExpectWatchedKeepingNothing(stopped, 3.0, scratch / "esc.log", folders);
 }
 
 TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlaysOn) {
