@@ -108,14 +108,23 @@ Brightness Measure(const Capture& c) {
 
 const std::string kPausedTitle = "Kovra - paused: press a key";
 
+// A child forked by ForkWatched and the reading end of its watch's pipe, closed with it.
+struct Watched {
+    Child child;
+    int reports = -1;
+    ~Watched() {
+        if (reports >= 0) close(reports);
+    }
+};
+
 // Forks a child on `x`'s display that opens the screen with the game's fonts on a `Watch` (a back
 // end that wraps the desktop one and writes what it sees to the pipe it is given), runs `body` and
-// ends with the status `body` returns. In the parent, `reports` is the pipe's reading end; the
+// ends with the status `body` returns. In the parent, the child and the pipe's reading end; the
 // child's pid is -1 when the pipe could not be made.
 template <typename Watch, typename Body>
-Child ForkWatched(const XSession& x, int& reports, Body body) {
+Watched ForkWatched(const XSession& x, Body body) {
     int fds[2];
-    if (pipe(fds) != 0) return Child();
+    if (pipe(fds) != 0) return Watched{};
     Child child = ForkOnDisplay(x);
     if (child.pid == 0) {
         close(fds[0]);
@@ -127,8 +136,7 @@ Child ForkWatched(const XSession& x, int& reports, Body body) {
         _exit(body());
     }
     close(fds[1]);
-    reports = fds[0];
-    return child;
+    return Watched{std::move(child), fds[0]};
 }
 
 }  // namespace
@@ -136,8 +144,7 @@ Child ForkWatched(const XSession& x, int& reports, Body body) {
 TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    int fd = -1;
-    Child child = ForkWatched<NoonGame>(x, fd, [] {
+    Watched watched = ForkWatched<NoonGame>(x, [] {
         CreateSprites();
         FillLocationNames();
         DrawCockpitPanel();
@@ -146,23 +153,23 @@ TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees
         CloseGraph();
         return game.playerKilled ? 4 : 0;
     });
-    ASSERT_GE(child.pid, 0);
+    ASSERT_GE(watched.child.pid, 0);
     std::vector<FrameReport> got;
     const unsigned long window = x.FindWindow("Kovra", 10);
     ASSERT_NE(window, 0u);
     const std::string w = std::to_string(window);
     ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w), 0);
-    ASSERT_GE(FramesAfter(fd, got, 1500), 5u) << "play does not run";
+    ASSERT_GE(FramesAfter(watched.reports, got, 1500), 5u) << "play does not run";
     const auto running = x.Shot(window);
     ASSERT_TRUE(running);
     EXPECT_GE(Measure(*running).brightest, 0xF0) << "the picture in play has bright colours";
 
     // Pause: the picture stays, dimmed, and no frame advances.
     ASSERT_EQ(x.Run("xdotool key Pause"), 0);
-    const size_t atPause = FramesAfter(fd, got, 400);
+    const size_t atPause = FramesAfter(watched.reports, got, 400);
     EXPECT_EQ(x.FindWindow(kPausedTitle, 2), window) << "the title says the game is paused";
     const auto first = x.Shot(window);
-    const size_t later = FramesAfter(fd, got, 3000);
+    const size_t later = FramesAfter(watched.reports, got, 3000);
     const auto second = x.Shot(window);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(later, atPause) << "frames of play ran while paused";
@@ -174,7 +181,7 @@ TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees
     // Space ends the pause and is thrown away: the laser stays off. Play goes on; the frame the
     // pause fell in lasted its own pace on the game's clock.
     ASSERT_EQ(x.Run("xdotool key space"), 0);
-    const size_t resumed = FramesAfter(fd, got, 1200);
+    const size_t resumed = FramesAfter(watched.reports, got, 1200);
     EXPECT_GE(resumed, atPause + 4) << "play did not go on after the key";
     EXPECT_EQ(x.FindWindow("Kovra", 2), window);
     for (const FrameReport& r : got) EXPECT_EQ(r.laserOn, 0) << "frame " << r.frame;
@@ -195,27 +202,29 @@ TEST(DesktopPause, PauseAndAnUnmappedWindowHoldPlayUntilAKeyThatTheGameNeverSees
 
     // The game hears Space again once it runs.
     ASSERT_EQ(x.Run("xdotool key space"), 0);
-    FramesAfter(fd, got, 600);
+    FramesAfter(watched.reports, got, 600);
     EXPECT_EQ(got.back().laserOn, 1) << "Space after the pause does not reach the game";
     ASSERT_EQ(x.Run("xdotool key space"), 0);
 
     // An unmapped window pauses play; mapped and focused again it stays paused until a key.
     ASSERT_EQ(x.Run("xdotool windowunmap --sync " + w), 0);
-    const size_t atUnmap = FramesAfter(fd, got, 400);
-    EXPECT_EQ(FramesAfter(fd, got, 1500), atUnmap) << "frames ran while the window was unmapped";
+    const size_t atUnmap = FramesAfter(watched.reports, got, 400);
+    EXPECT_EQ(FramesAfter(watched.reports, got, 1500), atUnmap)
+        << "frames ran while the window was unmapped";
     ASSERT_EQ(x.Run("xdotool windowmap --sync " + w + " windowfocus --sync " + w), 0);
-    EXPECT_EQ(FramesAfter(fd, got, 1500), atUnmap) << "seeing the window again ended the pause";
+    EXPECT_EQ(FramesAfter(watched.reports, got, 1500), atUnmap)
+        << "seeing the window again ended the pause";
     EXPECT_EQ(x.FindWindow(kPausedTitle, 2), window);
     const auto mapped = x.Shot(window);
     ASSERT_TRUE(mapped);
     EXPECT_LE(Measure(*mapped).brightest, 0x80) << "the picture after the unmapping is not dimmed";
     ASSERT_EQ(x.Run("xdotool key x"), 0);
-    EXPECT_GE(FramesAfter(fd, got, 1200), atUnmap + 4) << "a key did not end the pause";
+    EXPECT_GE(FramesAfter(watched.reports, got, 1200), atUnmap + 4)
+        << "a key did not end the pause";
 
     // Q still quits, and the freighter was never in danger.
     ASSERT_EQ(x.Run("xdotool key q"), 0);
-    EXPECT_EQ(child.Wait(10.0), 0);
-    close(fd);
+    EXPECT_EQ(watched.child.Wait(10.0), 0);
 }
 
 // What the title's flash showed: at each mark, how many pictures the window showed meanwhile,
@@ -263,18 +272,16 @@ class FlashWatch : public WrappingBackend {
 TEST(DesktopTitleFlash, EachOfTheFiveFlashWordsIsShownForARefreshBeforeItIsErased) {
     XSession x;
     REQUIRE_X_SESSION(x);
-    int fd = -1;
     // The watch ends the child with status 0 at the title's key wait.
-    Child child = ForkWatched<FlashWatch>(x, fd, [] {
+    Watched watched = ForkWatched<FlashWatch>(x, [] {
         ShowTitleScreen();
         return 5;
     });
-    ASSERT_GE(child.pid, 0);
-    EXPECT_EQ(child.Wait(20.0), 0);
+    ASSERT_GE(watched.child.pid, 0);
+    EXPECT_EQ(watched.child.Wait(20.0), 0);
     std::vector<FlashShown> shown;
     FlashShown f;
-    while (read(fd, &f, sizeof f) == sizeof f) shown.push_back(f);
-    close(fd);
+    while (read(watched.reports, &f, sizeof f) == sizeof f) shown.push_back(f);
     ASSERT_EQ(shown.size(), 5u) << "flash marks";
     // A refresh, less the nanosecond by which the back end's slot may round down.
     constexpr double kRefreshMs = 1000.0 / 60 - 1e-6;
