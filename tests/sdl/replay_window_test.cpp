@@ -64,6 +64,17 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Takes the desktop game just started, its output going to `log`, past its title and its
+// briefing's question into play; a failure when its window does not show.
+void IntoPlay(const XSession& x, const std::string& log, unsigned long& window) {
+    window = x.FindWindow("Kovra", 10);
+    ASSERT_NE(window, 0u) << ReadFile(log);
+    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
+    Pause(300);
+    ASSERT_EQ(x.Run("xdotool key n"), 0);
+    Pause(1500);
+}
+
 // A program watching a replay ends within `seconds` with status 0, having said nothing.
 void ExpectEndsQuietly(Child& watch, double seconds, const std::string& log) {
     EXPECT_EQ(watch.Wait(seconds), 0) << ReadFile(log);
@@ -383,12 +394,8 @@ TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlays
     const Folders folders{blocker + "/data", blocker + "/pictures"};
     const std::string log = scratch / "kovra.log";
     Child game = Spawn({kKovra}, folders.Env(x), log);
-    const unsigned long window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-    Pause(300);
-    ASSERT_EQ(x.Run("xdotool key n"), 0);
-    Pause(1500);
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, window));
     ASSERT_EQ(x.Run("xdotool key F12"), 0);
     Pause(300);
     ASSERT_EQ(x.Run("xdotool key q"), 0);
@@ -417,13 +424,8 @@ TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         for (int attempt = 1; attempt <= 4 && !cut; ++attempt) {
             std::filesystem::remove_all(folders.data);
             Child game = Spawn({kKovra}, folders.Env(x), log);
-            const unsigned long window = x.FindWindow("Kovra", 10);
-            ASSERT_NE(window, 0u) << ReadFile(log);
-            ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"),
-                      0);
-            Pause(300);
-            ASSERT_EQ(x.Run("xdotool key n"), 0);
-            Pause(1500);
+            unsigned long window = 0;
+            ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, window));
             // Climbing away from the triad; then Pause holds play, so that the cut comes in play
             // whatever the pace of the frames (on a machine too busy for the frame delay they
             // run without one).
