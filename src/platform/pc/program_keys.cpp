@@ -17,6 +17,12 @@ constexpr ProgramKeyRow kRows[] = {
 // The plain table's key column, as the Windows README.txt's controls are laid out.
 constexpr size_t kKeyColumn = 27;
 
+// A row printed: what stands before its keys, between its keys and what they do, and after.
+void AddRow(std::string& out, std::string_view before, const ProgramKeyRow& r,
+            std::string_view between, std::string_view after) {
+    out.append(before).append(r.keys).append(between).append(r.does).append(after);
+}
+
 }  // namespace
 
 std::span<const ProgramKeyRow> ProgramKeyRows() {
@@ -30,26 +36,16 @@ std::string ProgramKeyTable(KeyTableStyle style) {
     }
     for (const ProgramKeyRow& r : kRows) {
         switch (style) {
-            case KeyTableStyle::kPlain:
-                out += "  ";
-                out += r.keys;
-                out.append(r.keys.size() < kKeyColumn ? kKeyColumn - r.keys.size() : 1, ' ');
-                out += r.does;
-                out += '\n';
+            case KeyTableStyle::kPlain: {
+                const size_t gap = r.keys.size() < kKeyColumn ? kKeyColumn - r.keys.size() : 1;
+                AddRow(out, "  ", r, std::string(gap, ' '), "\n");
                 break;
+            }
             case KeyTableStyle::kMarkdown:
-                out += "| ";
-                out += r.keys;
-                out += " | ";
-                out += r.does;
-                out += " |\n";
+                AddRow(out, "| ", r, " | ", " |\n");
                 break;
             case KeyTableStyle::kManPage:
-                out += ".TP\n.B ";
-                out += r.keys;
-                out += '\n';
-                out += r.does;
-                out += '\n';
+                AddRow(out, ".TP\n.B ", r, "\n", "\n");
                 break;
         }
     }
