@@ -202,6 +202,15 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
         // The score screen's key, then Esc once the play-again screen takes keys.
         ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
         ASSERT_EQ(game.Wait(10.0), 0) << ReadFile(log);
+        // Lost in the last frames before Q, the freighter leaves the score screen standing, and
+        // that screen throws Q away: only the replay, kept once the game is over, says so.
+        const std::vector<std::string> over = FilesIn(folders.data + "/kovra/replays");
+        if (over.size() == 1 &&
+            ReadFile(folders.data + "/kovra/replays/" + over[0]).find(", destroyed in sector ") !=
+                std::string::npos) {
+            std::fprintf(stderr, "attempt %d: the freighter was lost just before Q\n", attempt);
+            scoreShot.reset();
+        }
     }
     ASSERT_TRUE(scoreShot.has_value()) << "every attempt lost the freighter before Q";
     EXPECT_EQ(ReadFile(log), "");
