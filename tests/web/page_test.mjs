@@ -962,8 +962,13 @@ async function watchingAReplay(browser, url) {
 async function keepingAGame(browser, url) {
   const dir = mkdtempSync(join(tmpdir(), "kovra-page-keeping-"));
   const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true });
+    acceptDownloads: true, timezoneId: "UTC" });
   const page = await context.newPage();
+  // The browser's clock held at noon: the speed calibration times its loop on that clock, so on
+  // a busy machine the real clock could make it pick no frame delay at all, and the frames then
+  // run so fast that the freighter is lost before Q and a key meant for play ends its score
+  // screen; and noon seeds ships that leave the freighter alive through the keys below.
+  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
   try {
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
