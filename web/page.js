@@ -32,9 +32,10 @@
   let state = "loading";
   let offer = null;
   let parted = false;  // a watched replay parted from its game
+  let note = "";  // what a program key just did, said for a few seconds
 
   // What the page knows of the game, for anyone looking (the browser test reads it too).
-  const page = { picture: null, tones: [], toneTimes: [], audio: "none", exitCode: null,
+  const page = { picture: null, tones: [], toneTimes: [], toneGains: [], audio: "none", exitCode: null,
     firstPictureMs: null, phase: "starting", paused: false, shown: 0 };
   window.kovraPage = page;
 
@@ -49,6 +50,10 @@
   function focusHint() {
     if (state !== "running") return;
     const focused = document.activeElement === canvas;
+    if (note) {
+      say(statusLine, note);
+      return;
+    }
     const touch = page.touch ? window.kovraTouch : null;
     if (page.watching && !parted) {
       say(statusLine, paused ? pausedHint : `Watching the replay ${page.watching}: Esc stops it.`);
@@ -94,6 +99,22 @@
       focusHint();
     }
   });
+  // The settings' panel: what the program keys change too, and kept with them.
+  const volumeInput = document.getElementById("volume");
+  const soundInput = document.getElementById("sound");
+  const pictureInput = document.getElementById("picture");
+  const volumeShown = document.getElementById("volume-shown");
+  const changeSettings = (change) => {
+    if (window.Module && Module.kovraChangeSettings) Module.kovraChangeSettings(change);
+  };
+  volumeInput.addEventListener("input", () => changeSettings({ volume: Number(volumeInput.value) }));
+  soundInput.addEventListener("change", () => changeSettings({ mute: !soundInput.checked }));
+  pictureInput.addEventListener("change", () => changeSettings({ picture: pictureInput.value }));
+  // A setting changed with the mouse gives the keyboard back to the picture.
+  for (const input of [volumeInput, soundInput, pictureInput]) {
+    input.addEventListener("change", () => canvas.focus());
+  }
+
   canvas.addEventListener("focus", focusHint);
   canvas.addEventListener("blur", focusHint);
 
@@ -131,6 +152,29 @@
       page.phase = what;
       focusHint();
     },
+    onNote: (text) => {
+      note = text;
+      page.note = text;
+      focusHint();
+    },
+    onSettings: (s) => {
+      page.settings = s;
+      volumeInput.value = String(s.volume);
+      volumeShown.textContent = String(s.volume);
+      soundInput.checked = !s.mute;
+      pictureInput.value = s.picture;
+    },
+    // The program's own keys that the page has, from the program's one table of them.
+    onProgramKeys: (rows) => {
+      const line = document.getElementById("keys");
+      line.textContent = "";
+      rows.forEach(([keys, does], i) => {
+        if (i > 0) line.append(" \u00b7 ");
+        const kbd = document.createElement("kbd");
+        kbd.textContent = keys;
+        line.append(kbd, " " + does);
+      });
+    },
     onPause: (on) => {
       paused = on;
       page.paused = on;
@@ -146,10 +190,11 @@
         say(audioLine, "");
       }
     },
-    onTone: (hz, at) => {
+    onTone: (hz, at, gain) => {
       if (page.tones.length < 1000) {
         page.tones.push(hz);
         page.toneTimes.push(at);
+        page.toneGains.push(gain);
       }
     },
     onReplayParted: () => {

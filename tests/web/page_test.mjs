@@ -466,9 +466,11 @@ async function wholePicture(browser, url) {
         { timeout: 20000 });
       await within(page, `${size}, the page as it opens`);
       const keys = await page.textContent("#keys");
-      for (const key of ["Alt+Enter", "F11", "F12", "Pause", "Esc"]) {
+      // The program's keys that the page has, from the program's table; step back it has not.
+      for (const key of ["Alt+Enter", "F11", "F12", "Pause", "Esc", "F7 / F8", "F9", "F10"]) {
         assert.ok(keys.includes(key), `the page's keys lack ${key}: ${keys}`);
       }
+      assert.ok(!keys.includes("Backspace"), `the page names a key it lacks: ${keys}`);
       await page.click("#guide summary");
       assert.equal(await page.evaluate(() => document.getElementById("guide").open), true);
       await within(page, `${size}, How to play open`);
@@ -953,6 +955,188 @@ async function watchingAReplay(browser, url) {
   }
 }
 
+// ---- The player's settings: F7..F10 and the panel under the picture, kept over a reload -------
+// The game of the runner's start time, where K bursts ship 1 with a 440 Hz tone, so that each
+// visit has a tone whose loudness the page set. At twice the device pixels a picture row is over
+// four canvas rows high, and the canvas's box is no whole multiple of the picture.
+async function playerSettings(browser, url, refs) {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
+    deviceScaleFactor: 2, timezoneId: "UTC" });
+  const page = await context.newPage();
+  const clock = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(opts.start);
+  await page.clock.setFixedTime(new Date(
+    `2026-12-22T${clock[1]}:${clock[2]}:${clock[3]}.${clock[4]}0Z`));
+  const settings = () => page.evaluate(() => window.kovraPage.settings);
+  const panel = () => page.evaluate(() => ({ volume: Number(document.getElementById("volume").value),
+    mute: !document.getElementById("sound").checked,
+    picture: document.getElementById("picture").value }));
+  const open = async () => {
+    await page.goto(url);
+    await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 20000 });
+    await waitForScreen(page, "the title", sameAs(refs.title));
+  };
+  // The canvas's pixels as the page shows them (the element's screenshot, read back in the
+  // page), less a border of two device pixels where the box's fractional edges meet the page:
+  // how many are none of the sixteen colours, whole or at half brightness; and, of the canvas's own pixels, the rows that
+  // hold a colour that is one of the sixteen at half brightness and not one of the sixteen.
+  const looks = async () => {
+    const shot = (await page.locator("#screen").screenshot()).toString("base64");
+    return page.evaluate(async ([shot, palette]) => {
+      const known = new Set(palette.map((hex) => parseInt(hex, 16)));
+      const halved = new Set(palette.map((hex) => (parseInt(hex, 16) >> 1) & 0x7f7f7f)
+        .filter((c) => !known.has(c)));
+      const image = new Image();
+      image.src = `data:image/png;base64,${shot}`;
+      await image.decode();
+      const copy = document.createElement("canvas");
+      copy.width = image.width;
+      copy.height = image.height;
+      const cc = copy.getContext("2d");
+      cc.drawImage(image, 0, 0);
+      const d = cc.getImageData(0, 0, copy.width, copy.height).data;
+      let foreign = 0;
+      for (let y = 2; y < copy.height - 2; y++) {
+        for (let x = 2; x < copy.width - 2; x++) {
+          const i = 4 * (y * copy.width + x);
+          const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+          if (!known.has(rgb) && !halved.has(rgb)) foreign++;
+        }
+      }
+      const c = document.getElementById("screen");
+      const own = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      const darkRows = [];
+      let other = 0;
+      for (let y = 0; y < c.height; y++) {
+        let dark = false;
+        for (let x = 0; x < c.width; x++) {
+          const i = 4 * (y * c.width + x);
+          const rgb = (own[i] << 16) | (own[i + 1] << 8) | own[i + 2];
+          if (halved.has(rgb)) dark = true;
+          else if (!known.has(rgb)) other++;
+        }
+        if (dark) darkRows.push(y);
+      }
+      const ratio = window.devicePixelRatio;
+      return { foreign, darkRows, other, width: c.width, height: c.height,
+        boxWidth: Math.round(c.clientWidth * ratio), boxHeight: Math.round(c.clientHeight * ratio) };
+    }, [shot, PALETTE]);
+  };
+  const lookIs = async (mode) => {
+    await page.waitForFunction((mode) => {
+      const c = document.getElementById("screen");
+      const r = window.devicePixelRatio;
+      const device = c.width === Math.round(c.clientWidth * r);
+      return mode === "smooth" ? c.width % 640 === 0 && !device : device;
+    }, mode, { timeout: 5000 }).catch(() => assert.fail(`the canvas is not drawn ${mode}`));
+    const l = await looks();
+    const what = `${mode}: ${l.width}x${l.height} in a box of ${l.boxWidth}x${l.boxHeight}`;
+    assert.equal(l.other, 0, `${what}: the canvas holds colours of no picture pixel`);
+    if (mode === "smooth") {
+      // Today's look: the browser blends the whole-factor canvas into its box.
+      assert.ok(l.foreign > 1000, `${what}: no blending (${l.foreign} blended pixels)`);
+      assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
+      return;
+    }
+    assert.equal(l.foreign, 0, `${what}: ${l.foreign} shown pixels are none of the sixteen colours`);
+    if (mode === "sharp") {
+      assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
+      return;
+    }
+    // Scanlines: a picture row's last canvas row darkened, never two rows in turn; the title's
+    // rows that are not all black are many.
+    assert.ok(l.darkRows.length > 100, `${what}: only ${l.darkRows.length} darkened rows`);
+    assert.ok(l.darkRows.every((y, i) => i === 0 || y - l.darkRows[i - 1] >= 3),
+      `${what}: darkened rows too close: ${l.darkRows.slice(0, 20)}`);
+  };
+  const hint = () => page.textContent("#status");
+  const saysThenGoes = async (note) => {
+    await page.waitForFunction((note) => document.getElementById("status").textContent === note,
+      note, { timeout: 5000 }).catch(async () => assert.fail(`the page says "${await hint()}", not "${note}"`));
+    await page.waitForFunction((note) => document.getElementById("status").textContent !== note,
+      note, { timeout: 10000 }).catch(() => assert.fail(`"${note}" stays on the page`));
+  };
+  // K in play: the loudness the page gives ship 1's burst tone.
+  const burstGain = async () => {
+    await intoPlay(page);
+    await page.waitForTimeout(500);
+    await press(page, "k");
+    await page.waitForFunction(() => window.kovraPage.tones.includes(440), null, { timeout: 10000 })
+      .catch(() => assert.fail("K gave no tone"));
+    return page.evaluate(() => window.kovraPage.toneGains[window.kovraPage.tones.indexOf(440)]);
+  };
+  try {
+    // A first visit: today's settings, shown on the panel; the page's keys line names the
+    // program's keys the page has.
+    await open();
+    assert.deepEqual(await settings(), { volume: 100, mute: false, picture: "smooth" });
+    assert.deepEqual(await panel(), await settings());
+    await lookIs("smooth");
+
+    // The panel: volume 40 and the sharp picture, at once.
+    await page.$eval("#volume", (e) => {
+      e.value = "40";
+      e.dispatchEvent(new Event("input"));
+      e.dispatchEvent(new Event("change"));
+    });
+    await page.selectOption("#picture", "sharp");
+    assert.deepEqual(await settings(), { volume: 40, mute: false, picture: "sharp" });
+    await lookIs("sharp");
+    const quieter = await burstGain();
+    assert.ok(Math.abs(quieter - 0.12 * 0.4) < 1e-9, `a tone at volume 40 has the gain ${quieter}`);
+
+    // Kept over a reload, and acting from the start.
+    await open();
+    assert.deepEqual(await settings(), { volume: 40, mute: false, picture: "sharp" });
+    assert.deepEqual(await panel(), await settings());
+    await lookIs("sharp");
+
+    // The keys, on the title, where the game would take any key as the way on: F9, F10 and F8
+    // each say what they did for a few seconds, and the title stays.
+    await page.click("#screen");
+    await press(page, "F9");
+    assert.deepEqual(await settings(), { volume: 40, mute: true, picture: "sharp" });
+    assert.equal((await panel()).mute, true, "the panel's sound is on after F9");
+    await saysThenGoes("sound off");
+    for (const [mode, note] of [["scanlines", "picture: scanlines"], ["smooth", "picture: smooth"],
+      ["sharp", "picture: sharp"]]) {
+      await press(page, "F10");
+      assert.equal((await settings()).picture, mode);
+      assert.equal(await page.textContent("#status"), note);
+      await lookIs(mode);
+    }
+    await press(page, "F8");
+    assert.deepEqual(await settings(), { volume: 50, mute: true, picture: "sharp" });
+    await saysThenGoes("volume 50 (sound off)");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "title");
+    await waitForScreen(page, "the title after the program's keys", sameAs(refs.title));
+    const muted = await burstGain();
+    assert.equal(muted, 0, `a tone with the sound off has the gain ${muted}`);
+
+    // F9 again in play: the sound back at 50, kept with the rest over the next reload.
+    await press(page, "F9");
+    await open();
+    assert.deepEqual(await settings(), { volume: 50, mute: false, picture: "sharp" });
+    assert.deepEqual(await panel(), await settings());
+    const louder = await burstGain();
+    assert.ok(Math.abs(louder - 0.12 * 0.5) < 1e-9, `a tone at volume 50 has the gain ${louder}`);
+
+    // A stored value the page cannot take leaves that setting at its default.
+    await page.evaluate(() => localStorage.setItem("kovra-settings",
+      JSON.stringify({ volume: 300, mute: "yes", picture: "scanlines" })));
+    await open();
+    assert.deepEqual(await settings(), { volume: 100, mute: false, picture: "scanlines" });
+    await page.evaluate(() => localStorage.setItem("kovra-settings", "{not json"));
+    await open();
+    assert.deepEqual(await settings(), { volume: 100, mute: false, picture: "smooth" });
+  } catch (e) {
+    await saveFailureShot(page, "settings-failure.png");
+    throw e;
+  } finally {
+    await context.close();
+  }
+  console.log("the player's settings: F7..F10 and the panel act, and are kept over a reload");
+}
+
 // ---- Keeping a game: the replay the page offers, and F12 ------------------------------------
 // A game of its own on the page's own clock, with kills, warps and F12 in play and on the score
 // screen. The replay the page offers on the score screen, and the whole one once the game has
@@ -1340,6 +1524,7 @@ async function main() {
       }
     }
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
+    if (wanted("settings")) await playerSettings(browser, url, refs);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
     throw e;

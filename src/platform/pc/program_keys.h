@@ -11,6 +11,7 @@
 struct ProgramKeyRow {
     std::string_view keys;  // as the player presses them: "F11 or Alt+Enter"
     std::string_view does;
+    bool onPage = true;  // the browser page has it too (its hints name it)
 };
 
 std::span<const ProgramKeyRow> ProgramKeyRows();

@@ -13,8 +13,11 @@
 
 #include "platform/files/time_stamp.h"
 #include "platform/graphics/graphics.h"
+#include "platform/pc/program_keys.h"
 #include "platform/screenshot/screenshot.h"
+#include "platform/settings/player_settings.h"
 #include "platform/web/web_keys.h"
+#include "platform/window/picture_scaler.h"
 #include "platform/window/screen_view.h"
 #include "platform/window/steady_clock.h"
 #include "platform/window/window_palette.h"
@@ -29,6 +32,7 @@ void kovra_screen_box(int* size);
 void kovra_screen_painted();
 int kovra_screen_size(int w, int h);
 void kovra_screen_draw(const uint8_t* rgba, int x, int y, int w, int h, int sx, int sy);
+void kovra_screen_put(const uint8_t* rgba, int w, int h, int x, int y, int dw, int dh);
 void kovra_screen_shown();
 void kovra_screen_close();
 void kovra_screen_toggle_fullscreen();
@@ -37,6 +41,11 @@ void kovra_speaker_open();
 void kovra_speaker_set(int hz);
 void kovra_page_phase(const char* phase);
 void kovra_page_paused(int paused);
+void kovra_page_note(const char* note);
+void kovra_page_keys(const char* rows);
+int kovra_settings_read(int* values);
+int kovra_settings_take_changed(int* values);
+void kovra_settings_show(int volume, int mute, int picture);
 }
 
 namespace {
@@ -55,6 +64,28 @@ std::array<uint32_t, 16> RgbaColours(bool dimmed) {
 
 std::string_view Text(const char* field, size_t size) {
     return std::string_view(field, strnlen(field, size));
+}
+
+// The page's settings (volume, sound off, picture mode: three ints) as this run's.
+PlayerSettings SettingsOf(const int values[3]) {
+    SettingsOverrides o;
+    o.volume = std::clamp(values[0], 0, Settings::kMaxVolume);
+    o.mute = values[1] != 0;
+    o.picture = values[2] >= 0 && values[2] < static_cast<int>(std::size(kPictureModes))
+                    ? kPictureModes[values[2]]
+                    : PictureMode::kSmooth;
+    return PlayerSettings(nullptr, o);
+}
+
+// The program's keys that the page has, a line each: the keys, a tab, what they do.
+std::string PageKeyRows() {
+    std::string rows;
+    for (const ProgramKeyRow& r : ProgramKeyRows()) {
+        if (r.onPage) {
+            rows.append(r.keys).append("\t").append(r.does).append("\n");
+        }
+    }
+    return rows;
 }
 
 }  // namespace
@@ -76,6 +107,14 @@ struct WebBackend::Host : WindowHost {
     bool canvasFocused = true;
     int speakerHz = 0;
     bool shownPaused = false;
+    std::string shownNote;
+    // The player's settings, which the page keeps; the picture drawn sharp or with scanlines is
+    // drawn here into the canvas's own pixels (`canvasPixels`, the canvas's size).
+    PlayerSettings settings;
+    PictureMode drawnMode = PictureMode::kSmooth;
+    PictureScaler scaler;
+    std::vector<uint32_t> canvasPixels;
+    int canvasW = 0, canvasH = 0;
 
     bool OpenWindow(std::string& reason) override;
     void CloseWindow() override;
@@ -107,16 +146,26 @@ struct WebBackend::Host : WindowHost {
             kovra_speaker_set(hz);
         }
     }
-    void ShowState(bool paused, const std::string& /*note*/) override {
+    void ShowState(bool paused, const std::string& note) override {
         if (paused != shownPaused) {
             shownPaused = paused;
             kovra_page_paused(paused ? 1 : 0);
+        }
+        if (note != shownNote) {
+            shownNote = note;
+            kovra_page_note(note.c_str());
         }
     }
     void ToggleFullscreen() override { kovra_screen_toggle_fullscreen(); }
     void SaveScreenshot(std::string& note) override;
 
+    void DrawScaled(const std::array<uint32_t, 16>& colours, const PictureRect& r);
     void Sleep(double ms);
+    // The settings to the page: the speaker's loudness, the picture's look, the panel, kept.
+    void ShowSettings() {
+        const Settings& now = settings.Now();
+        kovra_settings_show(now.volume, now.mute ? 1 : 0, static_cast<int>(now.picture));
+    }
     void SetSight(bool tabShown, bool focused);
     void Listen(bool on);
 };
@@ -128,6 +177,14 @@ void WebBackend::Host::Sleep(double ms) {
     lastYieldMs = NowMs();
     if (kovra_screen_take_resized() != 0) {
         session.RedrawAll();
+    }
+    int values[3] = {};
+    if (kovra_settings_take_changed(values) != 0) {
+        // Changed on the page's panel: the page has applied and kept them already.
+        settings = SettingsOf(values);
+        if (settings.Now().picture != drawnMode) {
+            session.RedrawAll();
+        }
     }
     const double measured = kovra_screen_refresh_ms();
     if (measured > 0 && measured != refreshMs) {
@@ -151,10 +208,31 @@ bool WebBackend::Host::BeginPicture(bool& whole) {
     int box[2] = {1, 1};
     kovra_screen_box(box);
     const ScreenLayout l = LayoutFor(box[0], box[1]);
-    if (kovra_screen_size(kScreenWidth * l.scaleX, kScreenHeight * l.scaleY) != 0 ||
-        l.scaleX != scaleX || l.scaleY != scaleY) {
-        scaleX = l.scaleX;
-        scaleY = l.scaleY;
+    const PictureMode mode = settings.Now().picture;
+    if (mode != drawnMode) {
+        drawnMode = mode;
+        whole = true;
+    }
+    if (mode == PictureMode::kSmooth) {
+        // The picture enlarged by whole factors; the browser scales the canvas to its box.
+        if (kovra_screen_size(kScreenWidth * l.scaleX, kScreenHeight * l.scaleY) != 0 ||
+            l.scaleX != scaleX || l.scaleY != scaleY) {
+            scaleX = l.scaleX;
+            scaleY = l.scaleY;
+            whole = true;
+        }
+        return true;
+    }
+    // Sharp and scanlines: a canvas pixel for each of the box's device pixels, drawn here.
+    scaleX = scaleY = 0;
+    if (kovra_screen_size(box[0], box[1]) != 0 || box[0] != canvasW || box[1] != canvasH ||
+        !(scaler.Layout() == l) || scaler.Mode() != mode) {
+        canvasW = box[0];
+        canvasH = box[1];
+        scaler.SetLayout(l);
+        scaler.SetMode(mode);
+        canvasPixels.assign(static_cast<size_t>(canvasW) * static_cast<size_t>(canvasH),
+                            RgbaColours(false)[0]);
         whole = true;
     }
     return true;
@@ -173,9 +251,34 @@ bool WebBackend::Host::DrawPicture(const std::vector<PictureRect>& changes, bool
         }
         kovra_screen_draw(reinterpret_cast<const uint8_t*>(rgba.data()), r.x0, r.y0, r.x1 - r.x0,
                           r.y1 - r.y0, scaleX, scaleY);
+        if (scaleX == 0) {
+            DrawScaled(colours, r);
+        }
     }
     kovra_screen_shown();
     return true;
+}
+
+// The canvas pixels a picture rectangle touches, in the sharp or scanlines look, put on the canvas.
+void WebBackend::Host::DrawScaled(const std::array<uint32_t, 16>& colours, const PictureRect& r) {
+    const WindowRect t = scaler.Touched(r);
+    if (t.Empty()) {
+        return;
+    }
+    const size_t pitch = static_cast<size_t>(canvasW);
+    uint32_t* at = canvasPixels.data() + static_cast<size_t>(t.y0) * pitch + static_cast<size_t>(t.x0);
+    scaler.Draw(ScreenPixels(), colours, t, reinterpret_cast<uint8_t*>(at), pitch * 4);
+    // A darkened row's pixels come out half opaque too: every pixel of the canvas is opaque.
+    uint32_t opaque = 0;
+    const uint8_t full[4] = {0, 0, 0, 255};
+    std::memcpy(&opaque, full, 4);
+    for (int y = t.y0; y < t.y1; ++y, at += pitch) {
+        for (int x = 0; x < t.x1 - t.x0; ++x) {
+            at[x] |= opaque;
+        }
+    }
+    kovra_screen_put(reinterpret_cast<const uint8_t*>(canvasPixels.data()), canvasW, canvasH, t.x0,
+                     t.y0, t.x1 - t.x0, t.y1 - t.y0);
 }
 
 // F12: the picture, enlarged to the screenshot's size by the screenshot's rows, offered to the
@@ -264,6 +367,11 @@ bool WebBackend::Host::OpenWindow(std::string& reason) {
     open = true;
     Listen(true);
     kovra_speaker_open();
+    int values[3] = {Settings::kMaxVolume, 0, 0};
+    kovra_settings_read(values);
+    settings = SettingsOf(values);
+    ShowSettings();
+    kovra_page_keys(PageKeyRows().c_str());
     lastYieldMs = NowMs();
     return true;
 }
@@ -281,6 +389,24 @@ void WebBackend::Host::CloseWindow() {
 WebBackend::WebBackend(std::string canvasSelector)
     : host_(std::make_unique<Host>(*this, std::move(canvasSelector))) {
     UseHost(*host_);
+    // F7..F10, as on the desktop; they work while paused too, and each says on the page what it
+    // did.
+    const auto key = [this](PlatformKey which, std::string (PlayerSettings::*change)()) {
+        AddProgramKey([which](const WindowKeyPress& p) { return p.platform == which; },
+                      [this, which, change] {
+                          const std::string note = (host_->settings.*change)();
+                          host_->ShowSettings();
+                          if (which == PlatformKey::kPictureMode) {
+                              RedrawAll();  // the whole canvas in the new look
+                          }
+                          ShowNote(note);
+                      },
+                      true);
+    };
+    key(PlatformKey::kVolumeDown, &PlayerSettings::VolumeDown);
+    key(PlatformKey::kVolumeUp, &PlayerSettings::VolumeUp);
+    key(PlatformKey::kMute, &PlayerSettings::ToggleMute);
+    key(PlatformKey::kPictureMode, &PlayerSettings::NextPicture);
 }
 
 WebBackend::~WebBackend() {

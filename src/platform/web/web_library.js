@@ -115,8 +115,22 @@ mergeInto(LibraryManager.library, {
       s.rgba = rgba;
     }
     s.pictureCtx.putImageData(s.image, 0, 0, x, y, w, h);
+    if (sx === 0) return;  // sharp or scanlines: the program draws the canvas's pixels itself
     s.ctx.imageSmoothingEnabled = false;
     s.ctx.drawImage(s.picture, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+  },
+
+  // Puts the rectangle (x, y, dw, dh) of `rgba` (the canvas's w x h pixels, four bytes a pixel)
+  // on the canvas as it is: the sharp and scanlines looks, a canvas pixel a device pixel.
+  kovra_screen_put: function(rgba, w, h, x, y, dw, dh) {
+    const s = Module.kovraScreen;
+    if (!s || s.canvas.width !== w || s.canvas.height !== h) return;
+    if (!s.canvasImage || s.canvasImage.data.buffer !== HEAPU8.buffer || s.canvasRgba !== rgba ||
+        s.canvasImage.width !== w || s.canvasImage.height !== h) {
+      s.canvasImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+      s.canvasRgba = rgba;
+    }
+    s.ctx.putImageData(s.canvasImage, 0, 0, x, y, dw, dh);
   },
 
   // After the rectangles of one picture.
@@ -182,7 +196,7 @@ mergeInto(LibraryManager.library, {
   // asked for before that are silent.
   kovra_speaker_open: function() {
     if (Module.kovraSpeaker) return;
-    const sp = {ctx: null, osc: null, gain: null, hz: 0, on: false};
+    const sp = {ctx: null, osc: null, gain: null, hz: 0, on: false, level: 1};
     Module.kovraSpeaker = sp;
     const Context = window.AudioContext || window.webkitAudioContext;
     const report = (state) => { if (Module.onAudio) Module.onAudio(state); };
@@ -236,14 +250,100 @@ mergeInto(LibraryManager.library, {
       sp.offset = soundNow + lead - now;
     }
     const t = now + sp.offset;
-    if (hz > 0) {
-      sp.osc.frequency.setValueAtTime(hz, t);
-      sp.gain.gain.setValueAtTime(0.12, t);
-    } else {
-      sp.gain.gain.setValueAtTime(0, t);
-    }
+    const gain = hz > 0 ? 0.12 * sp.level : 0;
+    if (hz > 0) sp.osc.frequency.setValueAtTime(hz, t);
+    sp.gain.gain.setValueAtTime(gain, t);
     sp.on = hz > 0;
-    if (Module.onTone) Module.onTone(hz, t);
+    sp.t = t;
+    if (Module.onTone) Module.onTone(hz, t, gain);
+  },
+
+  // ---- The player's settings ------------------------------------------------------------------
+  // Volume (0..100, 100 the full loudness), sound off and the picture's look (0 smooth, 1 sharp,
+  // 2 scanlines), kept in the browser's storage under one key. The program's keys change them
+  // (kovra_settings_show), and so does the page's panel (Module.kovraChangeSettings), which the
+  // program takes at its next sleep.
+  $kovraSettings: {
+    key: "kovra-settings",
+    modes: ["smooth", "sharp", "scanlines"],
+    // A stored value, or the default where it is missing or not one of the values taken.
+    read: function() {
+      const s = {volume: 100, mute: false, picture: 0};
+      let stored = null;
+      try {
+        stored = JSON.parse(localStorage.getItem(this.key) || "null");
+      } catch (e) {
+        stored = null;
+      }
+      if (stored && typeof stored === "object") {
+        if (Number.isInteger(stored.volume) && stored.volume >= 0 && stored.volume <= 100) {
+          s.volume = stored.volume;
+        }
+        if (typeof stored.mute === "boolean") s.mute = stored.mute;
+        const mode = this.modes.indexOf(stored.picture);
+        if (mode >= 0) s.picture = mode;
+      }
+      return s;
+    },
+    // Applies `s` to the speaker and the canvas, keeps it, and tells the page.
+    apply: function(s) {
+      Module.kovraSettingsNow = s;
+      const sp = Module.kovraSpeaker;
+      if (sp) {
+        sp.level = s.mute ? 0 : s.volume / 100;
+        if (sp.ctx && sp.on) {
+          // The tone that sounds changes its loudness now, not after its beginning on the
+          // sound's clock.
+          sp.gain.gain.setValueAtTime(0.12 * sp.level, Math.max(sp.ctx.currentTime, sp.t || 0));
+        }
+      }
+      const screen = Module.kovraScreen;
+      if (screen) screen.canvas.style.imageRendering = s.picture === 0 ? "" : "pixelated";
+      const kept = {volume: s.volume, mute: s.mute, picture: this.modes[s.picture]};
+      try {
+        localStorage.setItem(this.key, JSON.stringify(kept));
+      } catch (e) {
+        if (!this.failed) console.warn(`Kovra cannot keep its settings: ${e.message}`);
+        this.failed = true;
+      }
+      if (Module.onSettings) Module.onSettings(kept);
+    },
+  },
+
+  kovra_settings_read__deps: ['$kovraSettings'],
+  kovra_settings_read: function(values) {
+    const s = kovraSettings.read();
+    HEAP32[values >> 2] = s.volume;
+    HEAP32[(values >> 2) + 1] = s.mute ? 1 : 0;
+    HEAP32[(values >> 2) + 2] = s.picture;
+    // The page's panel changes the settings through this.
+    Module.kovraChangeSettings = (change) => {
+      const now = Object.assign({}, Module.kovraSettingsNow || s);
+      if (Number.isInteger(change.volume) && change.volume >= 0 && change.volume <= 100) {
+        now.volume = change.volume;
+      }
+      if (typeof change.mute === "boolean") now.mute = change.mute;
+      const mode = kovraSettings.modes.indexOf(change.picture);
+      if (mode >= 0) now.picture = mode;
+      kovraSettings.apply(now);
+      Module.kovraSettingsChanged = true;
+    };
+    return 1;
+  },
+
+  kovra_settings_take_changed: function(values) {
+    const s = Module.kovraSettingsNow;
+    if (!Module.kovraSettingsChanged || !s) return 0;
+    Module.kovraSettingsChanged = false;
+    HEAP32[values >> 2] = s.volume;
+    HEAP32[(values >> 2) + 1] = s.mute ? 1 : 0;
+    HEAP32[(values >> 2) + 2] = s.picture;
+    return 1;
+  },
+
+  kovra_settings_show__deps: ['$kovraSettings'],
+  kovra_settings_show: function(volume, mute, picture) {
+    kovraSettings.apply({volume: volume, mute: !!mute, picture: picture});
   },
 
   // ---- The page around the picture ---------------------------------------------------------
@@ -253,5 +353,14 @@ mergeInto(LibraryManager.library, {
   },
   kovra_page_paused: function(paused) {
     if (Module.onPause) Module.onPause(!!paused);
+  },
+  // A short note of what a program key did ("volume 60", "picture: sharp"), or none (empty).
+  kovra_page_note: function(note) {
+    if (Module.onNote) Module.onNote(UTF8ToString(note));
+  },
+  // The program's keys that the page has: a line each, the keys and what they do, by a tab.
+  kovra_page_keys: function(rows) {
+    const keys = UTF8ToString(rows).split("\n").filter((l) => l).map((l) => l.split("\t"));
+    if (Module.onProgramKeys) Module.onProgramKeys(keys);
   },
 });
