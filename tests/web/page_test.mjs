@@ -1083,6 +1083,9 @@ async function playerSettings(browser, url, refs) {
     await lookIs("sharp");
     const quieter = await burstGain();
     assert.ok(Math.abs(quieter - 0.12 * 0.4) < 1e-9, `a tone at volume 40 has the gain ${quieter}`);
+    // What the sharp look, drawn by the program a pixel per device pixel, costs in play.
+    const cpu = (await mainThreadCpu(page, 4)).toFixed(2);
+    console.log(`page main thread CPU in play, sharp at 2138x1604 device pixels: ${cpu} % of one core`);
 
     // Kept over a reload, and acting from the start.
     await open();
