@@ -18,6 +18,7 @@
 #include "platform/replay/replay_script.h"
 #include "platform/services.h"
 #include "platform/window/program_screens.h"
+#include "play_again.h"
 #include "recording.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
@@ -135,10 +136,6 @@ std::optional<KeptReplay> NewestUnfinished(const std::string& folder) {
     return *newest;
 }
 
-bool IsEnter(const WindowKeyPress& p) {
-    return p.key == PcKey::kEnter || p.key == PcKey::kKeypadEnter;
-}
-
 // The offer to continue: true for Enter, false for any other key.
 bool OfferToContinue(WindowSession& window, const LeftGame& left) {
     std::string reason;
@@ -156,14 +153,10 @@ bool OfferToContinue(WindowSession& window, const LeftGame& left) {
     return yes;
 }
 
-// The play-again screen: true for Enter, false for Esc. Keys in its first second are thrown away.
+// The play-again screen, with the best games of the replay folder: true for Enter, false for Esc.
 bool PlayAgain(WindowSession& window, const std::string& replayPath) {
     PlayAgainFacts facts;
-    facts.game.score = TotalScore();
-    facts.game.kills = game.killCount;
-    facts.game.won = game.gameWon;
-    facts.game.killed = game.playerKilled;
-    facts.game.sector = std::min<int>(game.currentSector, 10);
+    facts.game = EndedGameLine();
     const std::string folder = ReplayFolderOrEmpty();
     if (!folder.empty()) {
         const BestGames best = ListBestGames(folder, kBestKept);
@@ -179,23 +172,7 @@ bool PlayAgain(WindowSession& window, const std::string& replayPath) {
         }
         facts.rank = replayPath.empty() ? 0 : static_cast<int>(RankOf(best, replayPath));
     }
-    SetGraphMode(kMode640x350);
-    DrawPlayAgainScreen(facts, false);
-    window.DelayMs(kPlayAgainDeafMs);
-    while (window.KeyAvailable()) {
-        window.DiscardKeystroke();
-    }
-    DrawPlayAgainPrompt(true);
-    bool again = false;
-    window.RunProgramScreen([&again](const WindowKeyPress& p) {
-        if (p.repeat) return true;
-        if (IsEnter(p)) {
-            again = true;
-            return false;
-        }
-        return p.key != PcKey::kEscape;
-    });
-    return again;
+    return AskToPlayAgain(window, facts);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Keeping a game played on this page: its replay, offered for download once play has ended
-// ("Save the replay of this game", on the score screen and after), and the screenshots that F12
-// takes. Both are made in the browser and saved by its own download: nothing is sent anywhere.
+// ("Save the replay of this game", on the score screen and after, until the next game's play
+// ends), the best games played in this browser (its local storage), and the screenshots that F12
+// takes. All are made and kept in the browser: nothing is sent anywhere.
 "use strict";
 (function () {
   const Module = window.Module;
@@ -33,14 +34,58 @@
       line.style.cssText = "margin: 0.3em 1em 0; text-align: center;";
       offer = document.createElement("a");
       offer.id = "save-replay";
-      offer.textContent = "Save the replay of this game";
       offer.style.color = "#55ffff";
       offer.title = "A key script: watch it with kovra --replay FILE, or play it with kovra-run --keys FILE";
       line.appendChild(offer);
       document.getElementById("audio").after(line);
     }
+    offer.textContent = "Save the replay of this game";
     offer.href = replayUrl;
     offer.download = page.replay.name;
+  };
+
+  // A new game begins: the replay offered is the last game's until this one's play ends.
+  Module.onGameBegins = () => {
+    if (offer) offer.textContent = "Save the replay of the last game";
+  };
+
+  // The best games, best first (the earlier first among equals): score, kills, won, killed,
+  // sector and date, as the play-again screen shows them. What the storage holds is checked
+  // line by line: anything else in it is left out.
+  const bestKey = "kovra-best";
+  const bestKept = 10;
+  const isGame = (g) => g !== null && typeof g === "object" && Number.isInteger(g.score) &&
+    Number.isInteger(g.kills) && g.kills >= 0 && Number.isInteger(g.sector) && g.sector >= 1 &&
+    g.sector <= 10 && typeof g.won === "boolean" && typeof g.killed === "boolean" &&
+    typeof g.date === "string" && /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(g.date);
+  let best = [];
+  try {
+    const stored = JSON.parse(localStorage.getItem(bestKey) || "[]");
+    if (Array.isArray(stored)) best = stored.filter(isGame).slice(0, bestKept);
+  } catch (e) {
+    console.warn(`Kovra cannot read the best games kept in this browser: ${e.message}`);
+  }
+  page.best = best;
+  page.bestKept = null;  // whether the last game's list was written to the browser's storage
+  Module.bestGames = () => best;
+  // The game just ended joins the list; its place (from 1), or 0 when it is not among the best.
+  Module.keepGame = (game) => {
+    const g = { score: game.score, kills: game.kills, won: game.won, killed: game.killed,
+      sector: game.sector, date: game.date };
+    if (!isGame(g)) return 0;
+    let place = best.findIndex((b) => b.score < g.score);
+    if (place < 0) place = best.length;
+    best.splice(place, 0, g);
+    best = best.slice(0, bestKept);
+    page.best = best;
+    try {
+      localStorage.setItem(bestKey, JSON.stringify(best));
+      page.bestKept = true;
+    } catch (e) {
+      page.bestKept = false;
+      console.warn(`Kovra cannot keep the best games in this browser: ${e.message}`);
+    }
+    return place < bestKept ? place + 1 : 0;
   };
 
   // F12: the picture, downloaded as a PNG, with a word in the title and under the picture.

@@ -18,6 +18,7 @@
       "1-5 warp; at the gate R calls the tanker and 6 goes on to the next sector. " +
       "Pause pauses, Q quits.",
     score: "Press any key to end the game.",
+    again: "Press Enter to play again, or Esc to end.",
   };
   const pausedHint = "paused: press a key";
   const noKeyboard = "This device seems to have no keyboard: connect one and tap the picture, or";

@@ -204,6 +204,7 @@
       "\u2212 +, Ins Del, A Z thrust; 1-5 warp; at the gate R calls the tanker and 6 goes on. " +
       "Quit asks once more.",
     score: "Tap the picture to end the game.",
+    again: "Tap the picture to play again.",
   };
 
   const previousPhase = window.Module.onPhase;

@@ -253,6 +253,18 @@ async function intoPlay(page) {
   }
 }
 
+// After the score screen's key: the play-again screen, which takes no key in its first second;
+// then Esc ends the program and the page shows its end.
+const playAgainDeafMs = 1000;
+async function endAtPlayAgain(page) {
+  await page.waitForFunction(() => window.kovraPage.phase === "again", null, { timeout: 10000 })
+    .catch(() => assert.fail("no play-again screen after the score screen"));
+  await page.waitForTimeout(playAgainDeafMs + 300);
+  await press(page, "Escape");
+  await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+    { timeout: 10000 }).catch(() => assert.fail("Esc on the play-again screen did not end"));
+}
+
 // ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
 // A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
 // minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
@@ -372,8 +384,7 @@ async function pauseAndHints(browser, url) {
     await press(page, "q");
     await waitForHint(/Press any key to end the game/, "the score screen");
     await press(page, "x");
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-      { timeout: 10000 });
+    await endAtPlayAgain(page);
     assert.match(await hint(), /Reload the page to play again/);
 
     // The page's own icon: the packaged one, served beside the page.
@@ -481,8 +492,7 @@ async function wholePicture(browser, url) {
       await within(page, `${size}, How to play open and the replay offered`);
       await page.click("#screen");
       await press(page, "Enter");
-      await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-        { timeout: 10000 });
+      await endAtPlayAgain(page);
       await within(page, `${size}, How to play open after the game`);
     } catch (e) {
       await saveFailureShot(page, `layout-${size}-failure.png`);
@@ -837,8 +847,7 @@ async function onScreenControls(browser, url, width, height) {
     const scoreScreen = await screen(page);
     await page.waitForSelector("#save-replay", { timeout: 5000 });
     await page.tap("#screen");
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-      { timeout: 10000 });
+    await endAtPlayAgain(page);
     const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
       page.tap("#save-replay")]);
     const file = join(dir, download.suggestedFilename());
@@ -890,7 +899,7 @@ async function watchingAReplay(browser, url) {
     await press(page, "q");
     await phase("score");
     await press(page, "Enter");
-    await state("ended");
+    await endAtPlayAgain(page);
     const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
       page.click("#save-replay")]);
     const file = join(dir, d.suggestedFilename());
@@ -1185,8 +1194,7 @@ async function keepingAGame(browser, url) {
     const early = await download(() => page.click("#save-replay"));
     await page.click("#screen");
     await press(page, "Enter");
-    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-      { timeout: 10000 });
+    await endAtPlayAgain(page);
     const whole = await download(() => page.click("#save-replay"));
 
     // Both replays reproduce the page's game.
@@ -1242,6 +1250,132 @@ async function keepingAGame(browser, url) {
       }
     }
     console.log("keeping a game: the page's replays reproduce it; F12 saved two pictures");
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- Game after game on one page, and the best games kept in the browser ----------------------
+// A game quitted at once, then the play-again screen: its prompt dark grey and deaf for its first
+// second (an Enter then does nothing), white after; Enter starts a new run at the title; the
+// second game (two kills) is kept as its own replay, which reproduces it headless, and stands
+// first among the best games, the first second. Esc ends the page. The best games survive a
+// reload: a third game's screen lists all three.
+// How many pixels of `colour` the 8-row text line at `y` has.
+const lineColour = (s, y, colour) => {
+  let n = 0;
+  for (let row = y; row < y + 8; row++) for (let x = 0; x < W; x++) if (at(s, x, row) === colour) n++;
+  return n;
+};
+const bestRow = (place) => 156 + 14 * (place - 1);
+const promptRow = 312;
+
+async function playingAgain(browser, url) {
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-again-"));
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
+    acceptDownloads: true });
+  const page = await context.newPage();
+  const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
+    { timeout: 15000 }).catch(() => assert.fail(`no ${what} screen`));
+  const running = () => page.waitForFunction(() => document.body.dataset.state === "running",
+    null, { timeout: 20000 });
+  // From the score screen's key to the play-again screen standing and taking keys.
+  const toPlayAgain = async (what) => {
+    await phase("score");
+    await press(page, "Enter");
+    await phase("again");
+    const deaf = await screen(page);
+    assert.ok(lineColour(deaf, promptRow, 8) > 0 && lineColour(deaf, promptRow, 15) === 0,
+      `${what}: the prompt is not dark grey in the first second`);
+    return deaf;
+  };
+  const takingKeys = (what) => waitForScreen(page, `${what}: the prompt taking keys`, (s) =>
+    lineColour(s, promptRow, 15) > 0 || "the prompt is not white", 5000);
+  try {
+    await page.goto(url);
+    await running();
+    assert.match(await page.textContent("#guide"), /After each game, Enter plays again and Esc ends/);
+    assert.doesNotMatch(await page.textContent("#guide"), /One game per visit/);
+
+    // The first game: quit at once.
+    await intoPlay(page);
+    await press(page, "q");
+    await toPlayAgain("the first game");
+    await press(page, "Enter");  // in the first second: thrown away
+    await page.waitForTimeout(playAgainDeafMs + 300);
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "again",
+      "an Enter in the first second started a new game");
+    const first = await takingKeys("the first game");
+    assert.ok(lineColour(first, bestRow(1), 14) > 0, "the first game is not first, in yellow");
+    assert.equal(lineColour(first, bestRow(2), 7) + lineColour(first, bestRow(2), 14), 0,
+      "a second best game after one game");
+    assert.match(await page.textContent("#status"), /Press Enter to play again/);
+
+    // Enter: a new run from the title, as a fresh program.
+    await press(page, "Enter");
+    await phase("title");
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+    assert.equal(await page.textContent("#save-replay"), "Save the replay of the last game");
+    for (const [key, next] of [["x", "question"], ["n", "play"]]) {
+      await press(page, key);
+      await phase(next);
+    }
+    for (const key of ["k", "ArrowLeft", "2", "k"]) {
+      await press(page, key);
+      await page.waitForTimeout(400);
+    }
+    await press(page, "q");
+    await toPlayAgain("the second game");
+    const second = await takingKeys("the second game");
+    assert.ok(lineColour(second, bestRow(1), 14) > 0 && lineColour(second, bestRow(1), 7) === 0,
+      "the second game (two kills) is not first, in yellow");
+    assert.ok(lineColour(second, bestRow(2), 7) > 0 && lineColour(second, bestRow(2), 14) === 0,
+      "the first game is not second, in grey");
+    assert.equal(await page.textContent("#save-replay"), "Save the replay of this game");
+    const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+      page.click("#save-replay")]);
+    const file = join(dir, d.suggestedFilename());
+    await d.saveAs(file);
+    const text = readFileSync(file, "utf8");
+    const m = /_score_(-?\d+)\.keys$/.exec(d.suggestedFilename());
+    assert.ok(m, `replay named ${d.suggestedFilename()}`);
+    assert.match(text, /:k\n[^]*:2\n[^]*:k\n/, "the second game's keys are not its replay's");
+    const { outcome } = replayedHeadless(file, dir, "the second game's replay");
+    assert.equal(outcome.frames, playEndedAfter(text));
+    assert.equal(outcome.score, Number(m[1]));
+    assert.ok(outcome.killCount >= 2, `kills ${outcome.killCount}`);
+    const best = await page.evaluate(() => window.kovraPage.best);
+    assert.deepEqual(best.map((g) => g.score), [outcome.score, best[1].score]);
+    assert.ok(best[1].score < outcome.score && best[0].kills === outcome.killCount,
+      JSON.stringify(best));
+
+    // Esc ends; the page says so.
+    await page.click("#screen");
+    await press(page, "Escape");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null,
+      { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+
+    // A reload keeps the best games: a third game's screen lists three, the third last.
+    await page.reload();
+    await running();
+    assert.deepEqual(await page.evaluate(() => window.kovraPage.best), best);
+    await intoPlay(page);
+    await press(page, "q");
+    await toPlayAgain("the game after the reload");
+    const third = await takingKeys("the game after the reload");
+    assert.ok(lineColour(third, bestRow(1), 7) > 0 && lineColour(third, bestRow(2), 7) > 0,
+      "the games before the reload are not listed");
+    assert.ok(lineColour(third, bestRow(3), 14) > 0, "the third game is not third, in yellow");
+    assert.equal((await page.evaluate(() => window.kovraPage.best)).length, 3);
+    assert.equal(await page.evaluate(() => window.kovraPage.bestKept), true);
+    console.log(`playing again: three games on one page, the second's replay reproduces it; ` +
+      `the best games survive a reload (scores ${(await page.evaluate(() =>
+        window.kovraPage.best.map((g) => g.score))).join(" ")})`);
+  } catch (e) {
+    await saveFailureShot(page, "again-failure.png");
+    throw e;
   } finally {
     await context.close();
     rmSync(dir, { recursive: true, force: true });
@@ -1474,8 +1608,7 @@ async function main() {
         sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
       assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
       await press(page, "Enter");
-      await page.waitForFunction(() => document.body.dataset.state === "ended", null,
-        { timeout: 10000 });
+      await endAtPlayAgain(page);
       assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
       assert.match(await page.textContent("#status"), /The game is over/);
 
@@ -1528,6 +1661,7 @@ async function main() {
     }
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
     if (wanted("settings")) await playerSettings(browser, url, refs);
+    if (opts.runner && wanted("again")) await playingAgain(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
     throw e;

@@ -433,7 +433,21 @@ void WebBackend::OnFrameEvent(FrameEvent event, uint32_t frame) {
     WindowSession::OnFrameEvent(event, frame);  // play that begins unseen begins paused
 }
 
+void WebBackend::ShowsPlayAgain() {
+    playAgainUp_ = true;
+    TellPhase(ScreenPhase::Again);
+}
+
+void WebBackend::NewGame() {
+    playAgainUp_ = false;
+    phases_ = ScreenPhases{};
+    TellPhase(ScreenPhase::Starting);
+}
+
 uint8_t WebBackend::ReadKeyByte() {
+    if (playAgainUp_) {
+        return WindowSession::ReadKeyByte();
+    }
     TellPhase(phases_.OnKeyRead());
     const uint8_t byte = WindowSession::ReadKeyByte();
     phases_.OnByteRead(byte);

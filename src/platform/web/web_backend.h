@@ -23,6 +23,10 @@ class WebBackend : public WindowSession {
     // Play beginning and ending, and the key reads outside play: the page's hints follow.
     void OnFrameEvent(FrameEvent event, uint32_t frame) override;
     uint8_t ReadKeyByte() override;
+    // A new game begins in the same page: its screens are counted afresh from the start.
+    void NewGame();
+    // The play-again screen is up, until the next game: the keys read meanwhile are no game's.
+    void ShowsPlayAgain();
 
     WebKeyboard& Keyboard();
 
@@ -35,4 +39,5 @@ class WebBackend : public WindowSession {
     std::unique_ptr<Host> host_;
     ScreenPhases phases_;
     ScreenPhase toldPhase_ = ScreenPhase::Starting;
+    bool playAgainUp_ = false;
 };

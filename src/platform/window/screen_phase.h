@@ -1,11 +1,12 @@
 // Which of the program's screens is up, as the platform can tell it from the outside: the key
 // waits before play (the title's, the briefing question's, the briefing's pages'), play itself,
-// and the key wait after play (the score screen's). A page uses it to say what the keys do now.
+// and the key wait after play (the score screen's); and the play-again screen, which the program
+// says itself. A page uses it to say what the keys do now.
 #pragma once
 
 #include <cstdint>
 
-enum class ScreenPhase : uint8_t { Starting, Title, Question, Briefing, Play, Score };
+enum class ScreenPhase : uint8_t { Starting, Title, Question, Briefing, Play, Score, Again };
 
 const char* ScreenPhaseName(ScreenPhase phase);
 

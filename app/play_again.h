@@ -1,0 +1,17 @@
+// The play-again screen that follows the score screen's key in a window, the desktop's and the
+// page's alike: the game just ended, the best games the program keeps (each program keeps them in
+// its own place and passes them in), and Enter for a new game, Esc for the end. Its first second
+// takes no key, so that a key still pressed from the fight cannot end it.
+#pragma once
+
+#include "platform/window/program_screens.h"
+#include "platform/window/window_session.h"
+
+// Enter, of the main keys or the keypad's.
+bool IsEnter(const WindowKeyPress& p);
+
+// The game just ended, from the game's state.
+BestGameLine EndedGameLine();
+
+// Shows the play-again screen for `facts` until Enter (true) or Esc (false).
+bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts);
