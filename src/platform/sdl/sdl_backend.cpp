@@ -379,23 +379,8 @@ SdlKeyboard& SdlBackend::Keyboard() {
 void SdlBackend::UseSettings(PlayerSettings& settings) {
     host_->settings = &settings;
     host_->ApplySettings();
-    // The settings' keys work while paused too; each says what it did in the window's title.
-    const auto key = [this](PlatformKey which, std::string (PlayerSettings::*change)()) {
-        AddProgramKey([which](const WindowKeyPress& p) { return p.platform == which; },
-                      [this, which, change] {
-                          const std::string note = (host_->settings->*change)();
-                          host_->ApplySettings();
-                          if (which == PlatformKey::kPictureMode) {
-                              RedrawAll();  // the whole window in the new mode
-                          }
-                          ShowNote(note);
-                      },
-                      true);
-    };
-    key(PlatformKey::kVolumeDown, &PlayerSettings::VolumeDown);
-    key(PlatformKey::kVolumeUp, &PlayerSettings::VolumeUp);
-    key(PlatformKey::kMute, &PlayerSettings::ToggleMute);
-    key(PlatformKey::kPictureMode, &PlayerSettings::NextPicture);
+    // Each of the settings' keys says what it did in the window's title.
+    AddSettingsKeys(settings, [this] { host_->ApplySettings(); });
 }
 
 void SdlBackend::SetTitle(const std::string& title) {

@@ -389,24 +389,8 @@ void WebBackend::Host::CloseWindow() {
 WebBackend::WebBackend(std::string canvasSelector)
     : host_(std::make_unique<Host>(*this, std::move(canvasSelector))) {
     UseHost(*host_);
-    // F7..F10, as on the desktop; they work while paused too, and each says on the page what it
-    // did.
-    const auto key = [this](PlatformKey which, std::string (PlayerSettings::*change)()) {
-        AddProgramKey([which](const WindowKeyPress& p) { return p.platform == which; },
-                      [this, which, change] {
-                          const std::string note = (host_->settings.*change)();
-                          host_->ShowSettings();
-                          if (which == PlatformKey::kPictureMode) {
-                              RedrawAll();  // the whole canvas in the new look
-                          }
-                          ShowNote(note);
-                      },
-                      true);
-    };
-    key(PlatformKey::kVolumeDown, &PlayerSettings::VolumeDown);
-    key(PlatformKey::kVolumeUp, &PlayerSettings::VolumeUp);
-    key(PlatformKey::kMute, &PlayerSettings::ToggleMute);
-    key(PlatformKey::kPictureMode, &PlayerSettings::NextPicture);
+    // F7..F10, as on the desktop; each says on the page what it did.
+    AddSettingsKeys(host_->settings, [this] { host_->ShowSettings(); });
 }
 
 WebBackend::~WebBackend() {

@@ -6,6 +6,7 @@
 
 #include "platform/files/time_stamp.h"
 #include "platform/graphics/graphics.h"
+#include "platform/settings/player_settings.h"
 
 namespace {
 
@@ -154,6 +155,26 @@ void WindowSession::Wait(double untilMs) {
 
 void WindowSession::ShowState() {
     host_->ShowState(pause_.Paused(), note_);
+}
+
+void WindowSession::AddSettingsKeys(PlayerSettings& settings, std::function<void()> apply) {
+    const auto key = [this, &settings, apply](PlatformKey which,
+                                              std::string (PlayerSettings::*change)()) {
+        AddProgramKey([which](const WindowKeyPress& p) { return p.platform == which; },
+                      [this, &settings, apply, which, change] {
+                          const std::string note = (settings.*change)();
+                          apply();
+                          if (which == PlatformKey::kPictureMode) {
+                              RedrawAll();  // the whole picture in the new look
+                          }
+                          ShowNote(note);
+                      },
+                      true);
+    };
+    key(PlatformKey::kVolumeDown, &PlayerSettings::VolumeDown);
+    key(PlatformKey::kVolumeUp, &PlayerSettings::VolumeUp);
+    key(PlatformKey::kMute, &PlayerSettings::ToggleMute);
+    key(PlatformKey::kPictureMode, &PlayerSettings::NextPicture);
 }
 
 void WindowSession::ShowNote(const std::string& note) {

@@ -25,6 +25,8 @@
 #include "platform/window/present_pacer.h"
 #include "platform/window/window_host.h"
 
+class PlayerSettings;
+
 // A key press as a window back end maps it, once: the PC key (kModifier for Shift, Ctrl, Alt, the
 // system and the lock keys alone), its modifiers and what the platform makes of it.
 struct WindowKeyPress {
@@ -89,6 +91,10 @@ class WindowSession : public Backend, public KeyGate {
     // key like any other and ends the pause.
     void AddProgramKey(std::function<bool(const WindowKeyPress&)> matches, std::function<void()> act,
                        bool whilePaused = false);
+    // F7..F10, the settings' keys, which work while paused too: each changes `settings` by its
+    // step, `apply` puts the change into effect, a new look redraws the whole picture, and the
+    // note of what the key did is shown.
+    void AddSettingsKeys(PlayerSettings& settings, std::function<void()> apply);
     // Runs a screen of the program's own (drawn by the caller into the framebuffer with the game's
     // graphics): the pictures are shown as it changes them, and every key press but the program's
     // keys goes to `onKey` instead of the game, until `onKey` returns false. The game's clock
