@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -116,6 +117,27 @@ int main() {
     // Game after game on the same canvas, each a fresh run of the program, each its own replay.
     static ResumingBackend resumer(backend);
     resumer.keepScreenOpen = true;
+    // Backspace in play steps back about five seconds; the game brought back stands dimmed until
+    // a key (Backspace there steps further back), as on the desktop.
+    static bool holding = false;
+    resumer.onHandOver = [] {
+        holding = true;
+        backend.RunProgramScreen(
+            [](const WindowKeyPress& p) {
+                if (p.key == PcKey::kBackspace && InPlay()) {
+                    resumer.RequestStepBack();
+                    return false;
+                }
+                return p.repeat || p.key == PcKey::kModifier;
+            },
+            true);
+        holding = false;
+    };
+    backend.AddProgramKey(
+        [](const WindowKeyPress& p) {
+            return p.key == PcKey::kBackspace && InPlay() && !holding && !resumer.BringingBack();
+        },
+        [] { resumer.RequestStepBack(); });
     int code = 0;
     for (bool first = true;; first = false) {
         resumer.NewGame();
@@ -124,24 +146,43 @@ int main() {
             kovra_game_begins();
         }
         const std::tm started = LocalTimeNow();
-        RecordingBackend recorder(resumer, ProgramVersion(), RecordedNote("in the browser", started));
-        std::string name = ReplayName(started, std::nullopt);
-        recorder.onPlayEnds = [&] {
-            const GameOutcome outcome = game.gameWon        ? GameOutcome::Won
-                                        : game.playerKilled ? GameOutcome::Destroyed
-                                                            : GameOutcome::Quit;
-            recorder.Comment(ResultComment(TotalScore(), game.killCount, outcome, game.currentSector));
-            name = ReplayName(started, TotalScore());
-            kovra_replay_ready(recorder.Text("Space").c_str(), name.c_str(), 0);
-        };
-        code = PlayBroughtBack(resumer, [&] {
-            InstallBackend(&recorder);
-            ResetGameToProgramStart();
-            const int s = RunMainSequence();
-            InstallBackend(&resumer);
-            return s;
-        });
-        kovra_replay_ready(recorder.Text().c_str(), name.c_str(), 1);
+        std::string name, text;
+        // A game stepped back is recorded afresh from its start, and says so.
+        try {
+            code = PlayBroughtBack(resumer, [&] {
+                RecordingBackend recorder(resumer, ProgramVersion(),
+                                          RecordedNote("in the browser", started));
+                if (resumer.Rewinds() > 0) {
+                    recorder.Comment(RewoundComment(static_cast<int>(resumer.Rewinds())));
+                }
+                if (resumer.BringingBackTo() > 0) {
+                    recorder.Comment("brought back to frame " +
+                                     std::to_string(resumer.BringingBackTo()) +
+                                     ", where the player took over");
+                }
+                name = ReplayName(started, std::nullopt);
+                recorder.onPlayEnds = [&] {
+                    const GameOutcome outcome = game.gameWon        ? GameOutcome::Won
+                                                : game.playerKilled ? GameOutcome::Destroyed
+                                                                    : GameOutcome::Quit;
+                    recorder.Comment(
+                        ResultComment(TotalScore(), game.killCount, outcome, game.currentSector));
+                    name = ReplayName(started, TotalScore());
+                    kovra_replay_ready(recorder.Text("Space").c_str(), name.c_str(), 0);
+                };
+                InstallBackend(&recorder);
+                ResetGameToProgramStart();
+                const int s = RunMainSequence();
+                InstallBackend(&resumer);
+                text = recorder.Text();
+                return s;
+            });
+        } catch (const BringingBackFailed& e) {
+            std::fprintf(stderr, "the game cannot be stepped back: %s; a new game starts\n",
+                         e.what());
+            continue;
+        }
+        kovra_replay_ready(text.c_str(), name.c_str(), 1);
         if (code != 0 || !PlayAgain(backend, started)) break;
     }
     resumer.CloseLiveScreen();

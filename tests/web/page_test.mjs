@@ -1274,8 +1274,11 @@ const promptRow = 312;
 async function playingAgain(browser, url) {
   const dir = mkdtempSync(join(tmpdir(), "kovra-page-again-"));
   const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true });
+    acceptDownloads: true, timezoneId: "UTC" });
   const page = await context.newPage();
+  // At noon, as a game is kept above: a frame delay the speed calibration can measure, and ships
+  // that leave the freighter alive.
+  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
   const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
     { timeout: 15000 }).catch(() => assert.fail(`no ${what} screen`));
   const running = () => page.waitForFunction(() => document.body.dataset.state === "running",
@@ -1375,6 +1378,70 @@ async function playingAgain(browser, url) {
         window.kovraPage.best.map((g) => g.score))).join(" ")})`);
   } catch (e) {
     await saveFailureShot(page, "again-failure.png");
+    throw e;
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- Stepping back: Backspace in play -------------------------------------------------------
+// Six seconds into play, Backspace brings the game back about five seconds: the picture stands
+// dimmed until a key, then play goes on. The game's replay says it was rewound once and still
+// reproduces the game headless, to its frames and score.
+async function steppingBack(browser, url) {
+  const dir = mkdtempSync(join(tmpdir(), "kovra-page-back-"));
+  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
+    acceptDownloads: true, timezoneId: "UTC" });
+  const page = await context.newPage();
+  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
+  const bevel = async () => (await shownColours(page, [[150, 5]])).colours[0];
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    await intoPlay(page);
+    for (const key of ["ArrowLeft", "k", "ArrowLeft", "2"]) {
+      await press(page, key);
+      await page.waitForTimeout(1500);
+    }
+    assert.equal(await bevel(), "5555ff");
+    await press(page, "Backspace");
+    const dimmedBy = Date.now() + 10000;
+    let held = await bevel();
+    while (held === "5555ff" && Date.now() < dimmedBy) {
+      await page.waitForTimeout(100);
+      held = await bevel();
+    }
+    assert.notEqual(held, "5555ff", "Backspace in play did not bring the game back, held dimmed");
+    await page.waitForTimeout(500);
+    assert.equal(await bevel(), held, "the game brought back did not wait for a key");
+    await press(page, "x");
+    await page.waitForTimeout(500);
+    assert.equal(await bevel(), "5555ff", "a key did not hand the game back");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "play");
+    await press(page, "k");
+    await page.waitForTimeout(1000);
+    await press(page, "q");
+    await page.waitForFunction(() => window.kovraPage.phase === "score", null, { timeout: 15000 });
+    await press(page, "Enter");
+    await page.waitForFunction(() => window.kovraPage.phase === "again", null, { timeout: 10000 });
+    const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+      page.click("#save-replay")]);
+    const file = join(dir, d.suggestedFilename());
+    await d.saveAs(file);
+    const text = readFileSync(file, "utf8");
+    assert.match(text, /^# rewound 1 times$/m);
+    assert.match(text, /^# brought back to frame \d+, where the player took over$/m);
+    const m = /_score_(-?\d+)\.keys$/.exec(d.suggestedFilename());
+    assert.ok(m, `replay named ${d.suggestedFilename()}`);
+    const { outcome } = replayedHeadless(file, dir, "the stepped-back game's replay");
+    assert.equal(outcome.frames, playEndedAfter(text));
+    assert.equal(outcome.score, Number(m[1]));
+    console.log(`stepping back: held dimmed (${held}) until a key; the replay (${outcome.frames} ` +
+      `frames, score ${outcome.score}) reproduces the game`);
+  } catch (e) {
+    await saveFailureShot(page, "back-failure.png");
     throw e;
   } finally {
     await context.close();
@@ -1662,6 +1729,7 @@ async function main() {
     if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
     if (wanted("settings")) await playerSettings(browser, url, refs);
     if (opts.runner && wanted("again")) await playingAgain(browser, url);
+    if (opts.runner && wanted("back")) await steppingBack(browser, url);
   } catch (e) {
     await saveFailureShot(page, "failure.png");
     throw e;
