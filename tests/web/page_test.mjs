@@ -1132,14 +1132,21 @@ async function playerSettings(browser, url, refs) {
     const louder = await burstGain();
     assert.ok(Math.abs(louder - 0.12 * 0.5) < 1e-9, `a tone at volume 50 has the gain ${louder}`);
 
-    // A stored value the page cannot take leaves that setting at its default.
-    await page.evaluate(() => localStorage.setItem("kovra-settings",
-      JSON.stringify({ volume: 300, mute: "yes", picture: "scanlines" })));
+    // A stored value the page cannot take leaves that setting at its default, and what is stored
+    // stays as it was until the player changes a setting.
+    const stored = () => page.evaluate(() => localStorage.getItem("kovra-settings"));
+    const wrong = JSON.stringify({ volume: 300, mute: "yes", picture: "scanlines" });
+    await page.evaluate((wrong) => localStorage.setItem("kovra-settings", wrong), wrong);
     await open();
     assert.deepEqual(await settings(), { volume: 100, mute: false, picture: "scanlines" });
+    assert.equal(await stored(), wrong);
     await page.evaluate(() => localStorage.setItem("kovra-settings", "{not json"));
     await open();
     assert.deepEqual(await settings(), { volume: 100, mute: false, picture: "smooth" });
+    assert.equal(await stored(), "{not json");
+    await page.click("#screen");
+    await press(page, "F7");
+    assert.deepEqual(JSON.parse(await stored()), { volume: 90, mute: false, picture: "smooth" });
   } catch (e) {
     await saveFailureShot(page, "settings-failure.png");
     throw e;

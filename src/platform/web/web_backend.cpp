@@ -45,7 +45,7 @@ void kovra_page_note(const char* note);
 void kovra_page_keys(const char* rows);
 int kovra_settings_read(int* values);
 int kovra_settings_take_changed(int* values);
-void kovra_settings_show(int volume, int mute, int picture);
+void kovra_settings_show(int volume, int mute, int picture, int keep);
 }
 
 namespace {
@@ -161,10 +161,12 @@ struct WebBackend::Host : WindowHost {
 
     void DrawScaled(const std::array<uint32_t, 16>& colours, const PictureRect& r);
     void Sleep(double ms);
-    // The settings to the page: the speaker's loudness, the picture's look, the panel, kept.
-    void ShowSettings() {
+    // The settings to the page: the speaker's loudness, the picture's look, the panel; kept in
+    // the browser's storage when the player changed them.
+    void ShowSettings(bool keep) {
         const Settings& now = settings.Now();
-        kovra_settings_show(now.volume, now.mute ? 1 : 0, static_cast<int>(now.picture));
+        kovra_settings_show(now.volume, now.mute ? 1 : 0, static_cast<int>(now.picture),
+                            keep ? 1 : 0);
     }
     void SetSight(bool tabShown, bool focused);
     void Listen(bool on);
@@ -370,7 +372,7 @@ bool WebBackend::Host::OpenWindow(std::string& reason) {
     int values[3] = {Settings::kMaxVolume, 0, 0};
     kovra_settings_read(values);
     settings = SettingsOf(values);
-    ShowSettings();
+    ShowSettings(false);
     kovra_page_keys(PageKeyRows().c_str());
     lastYieldMs = NowMs();
     return true;
@@ -389,8 +391,8 @@ void WebBackend::Host::CloseWindow() {
 WebBackend::WebBackend(std::string canvasSelector)
     : host_(std::make_unique<Host>(*this, std::move(canvasSelector))) {
     UseHost(*host_);
-    // F7..F10, as on the desktop; each says on the page what it did.
-    AddSettingsKeys(host_->settings, [this] { host_->ShowSettings(); });
+    // F7..F10, as on the desktop; each says on the page what it did, and the page keeps it.
+    AddSettingsKeys(host_->settings, [this] { host_->ShowSettings(true); });
 }
 
 WebBackend::~WebBackend() {

@@ -285,8 +285,10 @@ mergeInto(LibraryManager.library, {
       }
       return s;
     },
-    // Applies `s` to the speaker and the canvas, keeps it, and tells the page.
-    apply: function(s) {
+    // Applies `s` to the speaker and the canvas, keeps it when `keep` (a change of the player's:
+    // what was read at the start, a value that could not be taken included, stays as it was
+    // stored), and tells the page.
+    apply: function(s, keep) {
       Module.kovraSettingsNow = s;
       const sp = Module.kovraSpeaker;
       if (sp) {
@@ -301,7 +303,7 @@ mergeInto(LibraryManager.library, {
       if (screen) screen.canvas.style.imageRendering = s.picture === 0 ? "" : "pixelated";
       const kept = {volume: s.volume, mute: s.mute, picture: this.modes[s.picture]};
       try {
-        localStorage.setItem(this.key, JSON.stringify(kept));
+        if (keep) localStorage.setItem(this.key, JSON.stringify(kept));
       } catch (e) {
         if (!this.failed) console.warn(`Kovra cannot keep its settings: ${e.message}`);
         this.failed = true;
@@ -325,7 +327,7 @@ mergeInto(LibraryManager.library, {
       if (typeof change.mute === "boolean") now.mute = change.mute;
       const mode = kovraSettings.modes.indexOf(change.picture);
       if (mode >= 0) now.picture = mode;
-      kovraSettings.apply(now);
+      kovraSettings.apply(now, true);
       Module.kovraSettingsChanged = true;
     };
     return 1;
@@ -342,8 +344,8 @@ mergeInto(LibraryManager.library, {
   },
 
   kovra_settings_show__deps: ['$kovraSettings'],
-  kovra_settings_show: function(volume, mute, picture) {
-    kovraSettings.apply({volume: volume, mute: !!mute, picture: picture});
+  kovra_settings_show: function(volume, mute, picture, keep) {
+    kovraSettings.apply({volume: volume, mute: !!mute, picture: picture}, keep !== 0);
   },
 
   // ---- The page around the picture ---------------------------------------------------------
