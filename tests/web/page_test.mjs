@@ -477,11 +477,13 @@ async function wholePicture(browser, url) {
         { timeout: 20000 });
       await within(page, `${size}, the page as it opens`);
       const keys = await page.textContent("#keys");
-      // The program's keys that the page has, from the program's table; step back it has not.
-      for (const key of ["Alt+Enter", "F11", "F12", "Pause", "Esc", "F7 / F8", "F9", "F10"]) {
-        assert.ok(keys.includes(key), `the page's keys lack ${key}: ${keys}`);
-      }
-      assert.ok(!keys.includes("Backspace"), `the page names a key it lacks: ${keys}`);
+      // The program's keys that the page has, row by row as the program's one table of them
+      // gives them (a row ending in `false` is a key the page lacks).
+      const table = readFileSync(new URL("../../src/platform/pc/program_keys.cpp", import.meta.url),
+        "utf8");
+      const rows = [...table.matchAll(/\{"([^"]+)", "([^"]+)"(, false)?\},/g)];
+      assert.ok(rows.length >= 7, `the table of the program's keys has ${rows.length} rows`);
+      assert.equal(keys, rows.filter((r) => !r[3]).map((r) => `${r[1]} ${r[2]}`).join(" \u00b7 "));
       await page.click("#guide summary");
       assert.equal(await page.evaluate(() => document.getElementById("guide").open), true);
       await within(page, `${size}, How to play open`);

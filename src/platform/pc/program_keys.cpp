@@ -8,7 +8,7 @@ constexpr ProgramKeyRow kRows[] = {
     {"F11 or Alt+Enter", "window / full screen"},
     {"Pause, or Esc in play", "pause until the next key, which only ends the pause"},
     {"F12", "save the picture as a PNG"},
-    {"Backspace in play", "step back about five seconds", false},
+    {"Backspace in play", "step back about five seconds"},
     {"F7 / F8", "volume down / up, in steps of 10"},
     {"F9", "sound off / on"},
     {"F10", "the picture smooth, sharp or with scanlines, in turn"},
