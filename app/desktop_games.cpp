@@ -180,28 +180,9 @@ bool PlayAgain(WindowSession& window, const std::string& replayPath) {
 int PlayDesktopGames(WindowSession& window, ContinueAsk ask, const std::string& file) {
     ResumingBackend resumer(window);
     resumer.keepScreenOpen = true;
-    bool holding = false;
     // Where a game brought back is handed to the player: its picture stands dimmed until a key;
     // Backspace (held down too) steps further back.
-    resumer.onHandOver = [&] {
-        holding = true;
-        window.ShowNote("brought back: press a key to play on");
-        window.RunProgramScreen(
-            [&](const WindowKeyPress& p) {
-                if (p.key == PcKey::kBackspace && InPlay()) {
-                    resumer.RequestStepBack();
-                    return false;
-                }
-                return p.repeat || p.key == PcKey::kModifier;
-            },
-            true);
-        holding = false;
-    };
-    window.AddProgramKey(
-        [&](const WindowKeyPress& p) {
-            return p.key == PcKey::kBackspace && InPlay() && !holding && !resumer.BringingBack();
-        },
-        [&] { resumer.RequestStepBack(); });
+    StepBackWithBackspace(window, resumer, "brought back: press a key to play on");
 
     std::optional<LeftGame> left;
     const std::string folder = ReplayFolderOrEmpty();

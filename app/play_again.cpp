@@ -1,7 +1,10 @@
 #include "play_again.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
@@ -38,4 +41,27 @@ bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts) {
         return p.key != PcKey::kEscape;
     });
     return again;
+}
+
+void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note) {
+    auto holding = std::make_shared<bool>(false);
+    resumer.onHandOver = [&window, &resumer, holding, note = std::move(note)] {
+        *holding = true;
+        if (!note.empty()) window.ShowNote(note);
+        window.RunProgramScreen(
+            [&resumer](const WindowKeyPress& p) {
+                if (p.key == PcKey::kBackspace && InPlay()) {
+                    resumer.RequestStepBack();
+                    return false;
+                }
+                return p.repeat || p.key == PcKey::kModifier;
+            },
+            true);
+        *holding = false;
+    };
+    window.AddProgramKey(
+        [&resumer, holding](const WindowKeyPress& p) {
+            return p.key == PcKey::kBackspace && InPlay() && !*holding && !resumer.BringingBack();
+        },
+        [&resumer] { resumer.RequestStepBack(); });
 }

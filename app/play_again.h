@@ -4,6 +4,9 @@
 // takes no key, so that a key still pressed from the fight cannot end it.
 #pragma once
 
+#include <string>
+
+#include "platform/replay/replay_resume.h"
 #include "platform/window/program_screens.h"
 #include "platform/window/window_session.h"
 
@@ -15,3 +18,7 @@ BestGameLine EndedGameLine();
 
 // Shows the play-again screen for `facts` until Enter (true) or Esc (false).
 bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts);
+
+// Backspace in play steps the game back through `resumer`; the game brought back stands dimmed
+// until a key (Backspace there steps further back), with `note` shown when it is not empty.
+void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note);

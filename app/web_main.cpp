@@ -119,25 +119,7 @@ int main() {
     resumer.keepScreenOpen = true;
     // Backspace in play steps back about five seconds; the game brought back stands dimmed until
     // a key (Backspace there steps further back), as on the desktop.
-    static bool holding = false;
-    resumer.onHandOver = [] {
-        holding = true;
-        backend.RunProgramScreen(
-            [](const WindowKeyPress& p) {
-                if (p.key == PcKey::kBackspace && InPlay()) {
-                    resumer.RequestStepBack();
-                    return false;
-                }
-                return p.repeat || p.key == PcKey::kModifier;
-            },
-            true);
-        holding = false;
-    };
-    backend.AddProgramKey(
-        [](const WindowKeyPress& p) {
-            return p.key == PcKey::kBackspace && InPlay() && !holding && !resumer.BringingBack();
-        },
-        [] { resumer.RequestStepBack(); });
+    StepBackWithBackspace(backend, resumer, "");
     int code = 0;
     for (bool first = true;; first = false) {
         resumer.NewGame();
