@@ -667,6 +667,55 @@ TEST(ReplayInTheRunner, ReproducesTheRecordedGameAndNotesWhereItParts) {
 
 // Keys of "@0:" are typed when the program starts, by the replayer as by the runner: a recording
 // whose keys outside play are all written so plays the same game in both, without parting.
+// A game stopped while a screen waited for its key (a signal, or the window closed) is kept with
+// that screen's picture and no key for it. Both players show the game to that screen and end there
+// without parting from the recording: the runner says only that the script ran out at that wait.
+TEST(ReplayInTheRunner, AReplayStoppedAtAWaitingScreenEndsThereInBothPlayers) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        int wait;  // the keystroke the program waited for when it was stopped
+    } cases[] = {
+        {"at the briefing's question", "x", 2},
+        {"at the score screen, the game over", "x n @5:q", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRun run(c.keys, 9 * 3600 * 1000LL);
+        RecordingBackend recorder(run.screen, ProgramVersion(), "");
+        try {
+            run.Run(&recorder);
+        } catch (const KeysExhausted&) {
+        }
+        const std::string text = recorder.Text();
+        ASSERT_NE(text.find("check:wait:" + std::to_string(c.wait) + ":"), std::string::npos)
+            << text;
+
+        const Playback p = Play(text);
+        EXPECT_FALSE(p.diverged) << p.divergence;
+        EXPECT_EQ(p.stopped, "the recording ends here: it was stopped at this screen");
+
+        const RunnerRun r = RunRunner(text);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err.find("parts from"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("kovra-run: the key script ran out at wait " + std::to_string(c.wait) +
+                             " (keystroke " + std::to_string(c.wait) +
+                             " outside play): the program waits for a key\n"),
+                  std::string::npos)
+            << r.err;
+
+        // That screen's picture is still held to the recorded one.
+        std::string other = text;
+        const size_t at = other.rfind("check:wait:");
+        other.replace(at + 13, 4, "0000");
+        const std::string parts = "kovra-run: the replay parts from the recording at keystroke " +
+                                  std::to_string(c.wait) +
+                                  " outside play: the picture is not the recorded one\n";
+        EXPECT_EQ(RunRunner(other).err.rfind(parts, 0), 0u) << RunRunner(other).err;
+        EXPECT_TRUE(Play(other).diverged);
+    }
+}
+
 TEST(ReplayAtProgramStart, KeysOfAtZeroAreTypedInBothPlayers) {
     Outcome recorded;
     const std::string text =

@@ -97,6 +97,11 @@ bool ReplayChecker::AtKeysRanOut(bool inPlay, uint32_t frame, uint32_t keystroke
     if (!whole_) {
         return false;
     }
+    if (!inPlay) {
+        // The screen that waits was shown, and kept as such, before its key was to come: a
+        // recording stopped there ends with that picture.
+        AtKeystrokeRead(keystroke);
+    }
     if (UsedUp(keystrokesLeft)) {
         return true;
     }
