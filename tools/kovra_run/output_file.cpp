@@ -54,27 +54,23 @@ FileIdentity IdentityOf(int fd) {
     return IdentityOf(st);
 }
 
-namespace {
-
-// After opening path as fd: true with the file's identity, or false with why it did not open.
-bool Opened(int fd, const std::string& path, FileIdentity& identity, std::string& error) {
-    if (fd < 0) {
-        error = Cannot(path, errno);
-        return false;
-    }
-    identity = ::IdentityOf(fd);
-    return true;
-}
-
-}  // namespace
-
 std::string QuotedPath(const std::string& path) {
     return QuotedForMessage(path, 512);
 }
 
-LineOutput::~LineOutput() {
+bool OutputFile::Opened(const std::string& shown, std::string& error) {
+    if (fd_ < 0) {
+        error = Cannot(shown, errno);
+        return false;
+    }
+    identity_ = IdentityOf(fd_);
+    return true;
+}
+
+void OutputFile::CloseFd() {
     if (fd_ >= 0) {
         ::close(fd_);
+        fd_ = -1;
     }
 }
 
@@ -85,7 +81,7 @@ bool LineOutput::Open(const std::string& path, std::string& error) {
     if (fd_ < 0 && errno == EEXIST) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     }
-    return Opened(fd_, path, identity_, error);
+    return Opened(path, error);
 }
 
 bool LineOutput::Start(std::string& error) {
@@ -98,10 +94,7 @@ bool LineOutput::Start(std::string& error) {
 }
 
 void LineOutput::Abandon() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    CloseFd();
     if (created_) {
         ::unlink(path_.c_str());
     }
@@ -179,10 +172,6 @@ std::string LineOutput::Why() const {
     return Cannot(path_, errno_);
 }
 
-ShotOutput::~ShotOutput() {
-    Discard();
-}
-
 bool ShotOutput::Open(const std::string& path, std::string& error) {
     shown_ = path;
     path_ = path;
@@ -195,7 +184,7 @@ bool ShotOutput::Open(const std::string& path, std::string& error) {
         if (!S_ISREG(st.st_mode)) {
             // A FIFO or a device is written as it is.
             fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            return Opened(fd_, path, identity_, error);
+            return Opened(path, error);
         }
         if (::access(path.c_str(), W_OK) != 0) {
             error = Cannot(path, errno);
@@ -285,8 +274,5 @@ bool ShotOutput::Write(bool (*write)(std::FILE*, const uint8_t*), const uint8_t*
 }
 
 void ShotOutput::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    CloseFd();
 }

@@ -29,17 +29,35 @@ FileIdentity IdentityOf(int fd);
 // The path for a message: quoted, control bytes escaped.
 std::string QuotedPath(const std::string& path);
 
+// What the output files share: the path written to, the descriptor open on it (closed when the
+// output goes) and the file's identity. An output owns its descriptor, so it is never copied.
+class OutputFile {
+  public:
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const FileIdentity& Identity() const { return identity_; }
+
+  protected:
+    OutputFile() = default;
+    ~OutputFile() { CloseFd(); }
+
+    // After an open into fd_: true with the file's identity, or false with why it did not
+    // open (naming the file as `shown`).
+    bool Opened(const std::string& shown, std::string& error);
+    void CloseFd();
+
+    std::string path_;
+    int fd_ = -1;
+    FileIdentity identity_;
+};
+
 // A file written a whole line at a time (the trace, the tone log). Lines are gathered and written
 // in blocks of whole lines; a regular file is cut back to its last whole line when a write fails
 // part way, so that it always ends on a whole line. Pipes, FIFOs and devices work as they are;
 // once the run is asked to stop, they get what they take within kStopGraceMs, and no more.
-class LineOutput {
+class LineOutput : public OutputFile {
   public:
-    LineOutput() = default;
-    LineOutput(const LineOutput&) = delete;
-    LineOutput& operator=(const LineOutput&) = delete;
-    ~LineOutput();
-
     // Opens (creating when missing) without changing the file yet.
     bool Open(const std::string& path, std::string& error);
     // Empties a regular file for the run.
@@ -52,7 +70,6 @@ class LineOutput {
     bool Failed() const { return errno_ != 0; }
     bool CutByStop() const { return cutByStop_; }  // failed only because the run stopped
     std::string Why() const;  // "cannot write 'PATH': reason"
-    const FileIdentity& Identity() const { return identity_; }
     const std::string& Path() const { return path_; }
 
     static constexpr int64_t kStopGraceMs = 2000;
@@ -61,10 +78,7 @@ class LineOutput {
     void Flush();
     bool TakesMoreWhileStopping() const;
 
-    std::string path_;
-    int fd_ = -1;
     bool created_ = false;
-    FileIdentity identity_;
     std::string buffer_;
     off_t whole_ = 0;  // bytes of whole lines in a regular file
     int errno_ = 0;
@@ -73,16 +87,11 @@ class LineOutput {
 
 // A screenshot: written to a new file in the target's folder and renamed over the target once
 // whole, so a shot is never seen empty or half-written, and a shot never taken leaves nothing. A
-// target that is not a regular file (a FIFO, /dev/stdout) is written directly.
-class ShotOutput {
+// target that is not a regular file (a FIFO, /dev/stdout) is written directly. Its path is the
+// target's, links resolved.
+class ShotOutput : public OutputFile {
   public:
-    ShotOutput() = default;
-    ShotOutput(const ShotOutput&) = delete;
-    ShotOutput& operator=(const ShotOutput&) = delete;
-    ~ShotOutput();
-
     bool Open(const std::string& path, std::string& error);
-    FileIdentity Identity() const { return identity_; }
     // Writes the shot with write(f), which returns false when it could not write everything.
     bool Write(bool (*write)(std::FILE*, const uint8_t*), const uint8_t* pixels,
                std::string& error);
@@ -90,10 +99,7 @@ class ShotOutput {
     bool Taken() const { return taken_; }
 
   private:
-    std::string path_;   // the target, links resolved
     std::string shown_;  // as given, for messages
     std::string temp_;   // the new file, when the target is written by renaming
-    int fd_ = -1;
-    FileIdentity identity_;
     bool taken_ = false;
 };
