@@ -265,11 +265,6 @@ async function endAtPlayAgain(page) {
     { timeout: 10000 }).catch(() => assert.fail("Esc on the play-again screen did not end"));
 }
 
-// ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
-// A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
-// minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
-// stands still, dimmed on the visible canvas, and the key that ends the pause never reaches the
-// game. The line under the picture says what the keys do on each screen.
 // What the page showed when a part of the test failed, saved beside the reference screens under
 // this name for the one who reads the failure.
 async function saveFailureShot(page, name) {
@@ -278,42 +273,100 @@ async function saveFailureShot(page, name) {
   console.error(`the page at the failure: ${file}`);
 }
 
-async function pauseAndHints(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
-    timezoneId: "UTC" });
+// The times of day the parts hold the browser's clock at: noon, whose ships leave the freighter
+// alive for over a minute, and the runner's start time, whose game the reference screens show.
+const NOON = "2026-12-22T12:00:00.000Z";
+const START = `2026-12-22T${opts.start}0Z`;
+
+// A part of the test on a page of its own: a browser context with `options` (the browser's, and
+// `clock`, a time of day in UTC the page's clock is held at from the start). `body(page, context)`
+// plays the part; what the page showed when it failed is saved as `shot`, and the context is
+// closed whatever happened.
+async function withPage(browser, shot, options, body) {
+  const { clock, ...contextOptions } = options;
+  const context = await browser.newContext(clock ? { ...contextOptions, timezoneId: "UTC" } :
+    contextOptions);
   const page = await context.newPage();
-  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
-  const hint = () => page.textContent("#status");
-  const waitForHint = (re, what) => page.waitForFunction((source) =>
-    new RegExp(source).test(document.getElementById("status").textContent), re.source,
-  { timeout: 10000 }).catch(async () => assert.fail(`${what}: the hint is "${await hint()}"`));
-  // The brightest channel of the visible canvas over the picture's middle rows.
-  const brightest = () => page.evaluate(() => {
-    const c = document.getElementById("screen");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let m = 0;
-    for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]);
-    return m;
-  });
-  const lamp = async () => at(await screen(page), 352, 6);
-  // (A hidden tab's canvas is drawn nothing: `seen` false leaves out the dimming, which comes
-  // with the whole picture drawn again when the tab is shown.)
-  const pausedFor = async (ms, what, seen = true) => {
-    assert.equal(await page.evaluate(() => window.kovraPage.paused), true, `${what}: not paused`);
-    assert.match(await hint(), /^paused: press a key/, what);
-    const before = await screen(page);
-    await page.waitForTimeout(ms);
-    const after = await screen(page);
-    assert.equal(differences(after, before).length, 0, `${what}: the picture moved while paused`);
-    if (seen) assert.ok(await brightest() <= 0x80, `${what}: the picture is not dimmed`);
-  };
-  const resumed = async (what) => {
-    await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 })
-      .catch(() => assert.fail(`${what}: still paused`));
-    await page.waitForTimeout(300);
-    assert.ok(await brightest() >= 0xf0, `${what}: the picture stays dimmed`);
-  };
   try {
+    if (clock) await page.clock.setFixedTime(new Date(clock));
+    return await body(page, context);
+  } catch (e) {
+    await saveFailureShot(page, shot);
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+// Waits until the page's state (running, ended, failed) is `what`; fails with what the page says.
+async function stateIs(page, what, timeout = 20000) {
+  await page.waitForFunction((w) => document.body.dataset.state === w, what, { timeout })
+    .catch(async () => assert.fail(`not ${what}: ${await page.textContent("#status")}`));
+}
+
+// Waits until the program shows its screen `what` (title, question, play, score, again).
+async function phaseIs(page, what, timeout = 15000) {
+  await page.waitForFunction((w) => window.kovraPage.phase === w, what, { timeout })
+    .catch(() => assert.fail(`no ${what} screen`));
+}
+
+// A server of the part's own, closed afterwards; `body` is given the address it serves at.
+async function withServer(server, body) {
+  try {
+    return await body(`http://127.0.0.1:${server.address().port}/`);
+  } finally {
+    server.close();
+  }
+}
+
+// A folder of the part `name`'s own for the files it downloads or serves, removed afterwards.
+async function withFolder(name, body) {
+  const dir = mkdtempSync(join(tmpdir(), `kovra-page-${name}-`));
+  try {
+    return await body(dir);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- The pause, the freeze while unseen, and the hints that follow the screens ----------------
+// A game of its own, with the clock held at noon: its ships leave the freighter alive for over a
+// minute. Pause (and a hidden tab, and a canvas without the keyboard) hold the game: the picture
+// stands still, dimmed on the visible canvas, and the key that ends the pause never reaches the
+// game. The line under the picture says what the keys do on each screen.
+async function pauseAndHints(browser, url) {
+  await withPage(browser, "pause-failure.png", { viewport: { width: 1400, height: 1000 },
+    clock: NOON }, async (page) => {
+    const hint = () => page.textContent("#status");
+    const waitForHint = (re, what) => page.waitForFunction((source) =>
+      new RegExp(source).test(document.getElementById("status").textContent), re.source,
+    { timeout: 10000 }).catch(async () => assert.fail(`${what}: the hint is "${await hint()}"`));
+    // The brightest channel of the visible canvas over the picture's middle rows.
+    const brightest = () => page.evaluate(() => {
+      const c = document.getElementById("screen");
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      let m = 0;
+      for (let i = 0; i < d.length; i += 4) m = Math.max(m, d[i], d[i + 1], d[i + 2]);
+      return m;
+    });
+    const lamp = async () => at(await screen(page), 352, 6);
+    // (A hidden tab's canvas is drawn nothing: `seen` false leaves out the dimming, which comes
+    // with the whole picture drawn again when the tab is shown.)
+    const pausedFor = async (ms, what, seen = true) => {
+      assert.equal(await page.evaluate(() => window.kovraPage.paused), true, `${what}: not paused`);
+      assert.match(await hint(), /^paused: press a key/, what);
+      const before = await screen(page);
+      await page.waitForTimeout(ms);
+      const after = await screen(page);
+      assert.equal(differences(after, before).length, 0, `${what}: the picture moved while paused`);
+      if (seen) assert.ok(await brightest() <= 0x80, `${what}: the picture is not dimmed`);
+    };
+    const resumed = async (what) => {
+      await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 })
+        .catch(() => assert.fail(`${what}: still paused`));
+      await page.waitForTimeout(300);
+      assert.ok(await brightest() >= 0xf0, `${what}: the picture stays dimmed`);
+    };
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
       { timeout: 20000 });
@@ -396,43 +449,37 @@ async function pauseAndHints(browser, url) {
       })));
     assert.deepEqual(icons, [{ ok: true, png: true, sizes: "32x32" },
       { ok: true, png: true, sizes: "256x256" }]);
-  } catch (e) {
-    await saveFailureShot(page, "pause-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-  }
+  });
 
   // Pause works on the title too (in a game of its own: the pause moves the clock the game seeds
   // its ships from): the next key ends it and is not the title's.
-  const titlePage = await browser.newPage();
-  await titlePage.goto(url);
-  await titlePage.waitForFunction(() => window.kovraPage.phase === "title", null,
-    { timeout: 20000 });
-  await titlePage.click("#screen");
-  await press(titlePage, "Pause");
-  await titlePage.waitForFunction(() => window.kovraPage.paused === true, null, { timeout: 5000 });
-  assert.equal(await titlePage.textContent("#status"), "paused: press a key");
-  await press(titlePage, "x");
-  await titlePage.waitForFunction(() => window.kovraPage.paused === false, null,
-    { timeout: 5000 });
-  await titlePage.waitForTimeout(500);
-  assert.equal(await titlePage.evaluate(() => window.kovraPage.phase), "title",
-    "the key that ended the pause left the title");
-  assert.match(await titlePage.textContent("#status"), /^Press any key to start/);
-  await titlePage.close();
+  await withPage(browser, "pause-title-failure.png", {}, async (titlePage) => {
+    await titlePage.goto(url);
+    await titlePage.waitForFunction(() => window.kovraPage.phase === "title", null,
+      { timeout: 20000 });
+    await titlePage.click("#screen");
+    await press(titlePage, "Pause");
+    await titlePage.waitForFunction(() => window.kovraPage.paused === true, null, { timeout: 5000 });
+    assert.equal(await titlePage.textContent("#status"), "paused: press a key");
+    await press(titlePage, "x");
+    await titlePage.waitForFunction(() => window.kovraPage.paused === false, null,
+      { timeout: 5000 });
+    await titlePage.waitForTimeout(500);
+    assert.equal(await titlePage.evaluate(() => window.kovraPage.phase), "title",
+      "the key that ended the pause left the title");
+    assert.match(await titlePage.textContent("#status"), /^Press any key to start/);
+  });
 
   // A device with a touch screen and no keyboard is offered the on-screen controls.
-  const phone = await browser.newContext({ viewport: { width: 400, height: 700 }, hasTouch: true,
-    isMobile: true });
-  const tablet = await phone.newPage();
-  await tablet.goto(url);
-  await tablet.waitForFunction(() => document.body.dataset.state === "running", null,
-    { timeout: 20000 });
-  assert.match(await tablet.textContent("#status"),
-    /^This device seems to have no keyboard: connect one and tap the picture, or play with the on-screen controls$/);
-  assert.equal(await tablet.locator("#touch-offer").count(), 1);
-  await phone.close();
+  await withPage(browser, "pause-phone-failure.png", { viewport: { width: 400, height: 700 },
+    hasTouch: true, isMobile: true }, async (tablet) => {
+    await tablet.goto(url);
+    await tablet.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    assert.match(await tablet.textContent("#status"),
+      /^This device seems to have no keyboard: connect one and tap the picture, or play with the on-screen controls$/);
+    assert.equal(await tablet.locator("#touch-offer").count(), 1);
+  });
 }
 
 // ---- The whole picture, whatever is open under it --------------------------------------------
@@ -468,10 +515,8 @@ async function wholePicture(browser, url) {
     assert.ok(inView, `${what}: scrolled to, the picture is not all in view: ${shown}`);
   };
   for (const [width, height] of [[1024, 600], [1366, 768], [1920, 1080]]) {
-    const context = await browser.newContext({ viewport: { width, height } });
-    const page = await context.newPage();
     const size = `${width}x${height}`;
-    try {
+    await withPage(browser, `layout-${size}-failure.png`, { viewport: { width, height } }, async (page) => {
       await page.goto(url);
       await page.waitForFunction(() => document.body.dataset.state === "running", null,
         { timeout: 20000 });
@@ -496,12 +541,7 @@ async function wholePicture(browser, url) {
       await press(page, "Enter");
       await endAtPlayAgain(page);
       await within(page, `${size}, How to play open after the game`);
-    } catch (e) {
-      await saveFailureShot(page, `layout-${size}-failure.png`);
-      throw e;
-    } finally {
-      await context.close();
-    }
+      });
   }
   console.log("the whole picture is within the page at 1024x600, 1366x768 and 1920x1080");
 }
@@ -512,104 +552,95 @@ async function wholePicture(browser, url) {
 // still starts the game, which plays; a new build's page, served next, replaces the kept one (its
 // worker takes over, the page says to reload, the old build's cache goes) and plays offline too.
 async function installedAndOffline(browser) {
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-offline-"));
-  const site = join(dir, "site");
-  cpSync(opts.page, site, { recursive: true });
-  const server = await serveFolder(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
-  const page = await context.newPage();
-  const running = () => page.waitForFunction(() => document.body.dataset.state === "running", null,
-    { timeout: 20000 });
-  const kept = () => page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
-    window.kovraPage.offline === "ready", null, { timeout: 20000 });
-  // A game started and played: the cockpit drawn, and Space lighting the laser lamp.
-  const plays = async (what) => {
-    await intoPlay(page);
-    await waitForScreen(page, `${what}: the cockpit`, (s) => at(s, 320, 5) === 9 || "no cockpit");
-    await press(page, " ");
-    await waitForScreen(page, `${what}: the laser on`, (s) => at(s, 352, 6) === 4 || "lamp off");
-  };
-  try {
-    await page.goto(url);
-    await running();
-    await kept();
+  await withFolder("offline", async (dir) => {
+    const site = join(dir, "site");
+    cpSync(opts.page, site, { recursive: true });
+    await withServer(await serveFolder(site), (url) => withPage(browser, "offline-failure.png",
+      { viewport: { width: 1200, height: 900 } }, async (page, context) => {
+      const running = () => page.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
+      const kept = () => page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+        window.kovraPage.offline === "ready", null, { timeout: 20000 });
+      // A game started and played: the cockpit drawn, and Space lighting the laser lamp.
+      const plays = async (what) => {
+        await intoPlay(page);
+        await waitForScreen(page, `${what}: the cockpit`, (s) => at(s, 320, 5) === 9 || "no cockpit");
+        await press(page, " ");
+        await waitForScreen(page, `${what}: the laser on`, (s) => at(s, 352, 6) === 4 || "lamp off");
+      };
+      await page.goto(url);
+      await running();
+      await kept();
 
-    // The manifest, as the browser parsed it, and its icons.
-    const cdp = await context.newCDPSession(page);
-    const manifest = await cdp.send("Page.getAppManifest");
-    assert.deepEqual(manifest.errors, [], "the browser found errors in the manifest");
-    assert.equal(manifest.url, `${url}manifest.webmanifest`);
-    const m = JSON.parse(manifest.data);
-    assert.equal(m.name, "Kovra");
-    assert.equal(m.display, "standalone");
-    assert.equal(m.theme_color, "#000000");
-    assert.equal(m.background_color, "#000000");
-    assert.equal(new URL(m.start_url, manifest.url).href, url);
-    const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
-      const r = await fetch(icon.src);
-      const b = new DataView(await r.arrayBuffer());
-      // A PNG's header: the signature, then the IHDR chunk with the width and the height.
-      const png = b.getUint32(0) === 0x89504e47 && b.getUint32(12) === 0x49484452;
-      return { ok: r.ok, type: r.headers.get("content-type"), png, sizes: icon.sizes,
-        read: png ? `${b.getUint32(16)}x${b.getUint32(20)}` : null };
-    })), m.icons);
-    assert.deepEqual(icons.map((i) => i.sizes).sort(), ["192x192", "512x512"]);
-    for (const icon of icons) {
-      assert.ok(icon.ok && icon.png && icon.type === "image/png", JSON.stringify(icon));
-      assert.equal(icon.read, icon.sizes, "an icon's size is not the one the manifest gives");
-    }
-    // (The test's browser context is a private one, which no page can be installed from.)
-    const installable = await cdp.send("Page.getInstallabilityErrors");
-    assert.deepEqual(installable.installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [],
-      "the browser would not install the page");
+      // The manifest, as the browser parsed it, and its icons.
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send("Page.getAppManifest");
+      assert.deepEqual(manifest.errors, [], "the browser found errors in the manifest");
+      assert.equal(manifest.url, `${url}manifest.webmanifest`);
+      const m = JSON.parse(manifest.data);
+      assert.equal(m.name, "Kovra");
+      assert.equal(m.display, "standalone");
+      assert.equal(m.theme_color, "#000000");
+      assert.equal(m.background_color, "#000000");
+      assert.equal(new URL(m.start_url, manifest.url).href, url);
+      const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async (icon) => {
+        const r = await fetch(icon.src);
+        const b = new DataView(await r.arrayBuffer());
+        // A PNG's header: the signature, then the IHDR chunk with the width and the height.
+        const png = b.getUint32(0) === 0x89504e47 && b.getUint32(12) === 0x49484452;
+        return { ok: r.ok, type: r.headers.get("content-type"), png, sizes: icon.sizes,
+          read: png ? `${b.getUint32(16)}x${b.getUint32(20)}` : null };
+      })), m.icons);
+      assert.deepEqual(icons.map((i) => i.sizes).sort(), ["192x192", "512x512"]);
+      for (const icon of icons) {
+        assert.ok(icon.ok && icon.png && icon.type === "image/png", JSON.stringify(icon));
+        assert.equal(icon.read, icon.sizes, "an icon's size is not the one the manifest gives");
+      }
+      // (The test's browser context is a private one, which no page can be installed from.)
+      const installable = await cdp.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installable.installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [],
+        "the browser would not install the page");
 
-    // Offline: the page comes from what the worker kept, and the game plays.
-    await context.setOffline(true);
-    await page.reload();
-    await running();
-    await plays("offline");
+      // Offline: the page comes from what the worker kept, and the game plays.
+      await context.setOffline(true);
+      await page.reload();
+      await running();
+      await plays("offline");
 
-    // A new build: another page and its worker, served in place of the first.
-    await context.setOffline(false);
-    const source = readFileSync(join(opts.page, "..", workerName), "utf8");
-    const index = readFileSync(join(site, "index.html"), "utf8");
-    writeFileSync(join(site, "index.html"), index.replace("<title>Kovra</title>",
-      "<title>Kovra</title><meta name=\"kovra-build\" content=\"second\">"));
-    const second = offlineBuild(site, "0.2.0", source);
-    writeFileSync(join(site, workerName), stampedWorker(source, second));
-    const firstCaches = await page.evaluate(() => caches.keys());
-    assert.equal(firstCaches.length, 1);
-    await page.reload();
-    await running();
-    await page.waitForFunction(() => window.kovraPage.offline === "updated", null, { timeout: 20000 });
-    assert.match(await page.textContent("#update"), /new version of Kovra is ready: reload/);
-    await page.reload();
-    await running();
-    assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "the first build's page stayed");
-    // Only the new build's cache is left.
-    let names = [];
-    for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
-      names = await page.evaluate(() => caches.keys());
-      if (names.length === 1) break;
-    }
-    assert.deepEqual(names, [`kovra-${second.build}`], "the caches after the new build");
-    assert.equal(await page.locator("#update").count(), 0);
-    await context.setOffline(true);
-    await page.reload();
-    await running();
-    assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "offline, the first build's page");
-    await plays("the new build offline");
-    console.log(`installed and offline: the manifest and its icons read back; offline the game plays; ` +
-      `build ${firstCaches[0]} replaced by kovra-${second.build}`);
-  } catch (e) {
-    await saveFailureShot(page, "offline-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-    server.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+      // A new build: another page and its worker, served in place of the first.
+      await context.setOffline(false);
+      const source = readFileSync(join(opts.page, "..", workerName), "utf8");
+      const index = readFileSync(join(site, "index.html"), "utf8");
+      writeFileSync(join(site, "index.html"), index.replace("<title>Kovra</title>",
+        "<title>Kovra</title><meta name=\"kovra-build\" content=\"second\">"));
+      const second = offlineBuild(site, "0.2.0", source);
+      writeFileSync(join(site, workerName), stampedWorker(source, second));
+      const firstCaches = await page.evaluate(() => caches.keys());
+      assert.equal(firstCaches.length, 1);
+      await page.reload();
+      await running();
+      await page.waitForFunction(() => window.kovraPage.offline === "updated", null, { timeout: 20000 });
+      assert.match(await page.textContent("#update"), /new version of Kovra is ready: reload/);
+      await page.reload();
+      await running();
+      assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "the first build's page stayed");
+      // Only the new build's cache is left.
+      let names = [];
+      for (const end = Date.now() + 10000; Date.now() < end; await page.waitForTimeout(100)) {
+        names = await page.evaluate(() => caches.keys());
+        if (names.length === 1) break;
+      }
+      assert.deepEqual(names, [`kovra-${second.build}`], "the caches after the new build");
+      assert.equal(await page.locator("#update").count(), 0);
+      await context.setOffline(true);
+      await page.reload();
+      await running();
+      assert.equal(await page.locator("meta[name=kovra-build]").count(), 1, "offline, the first build's page");
+      await plays("the new build offline");
+      console.log(`installed and offline: the manifest and its icons read back; offline the game plays; ` +
+        `build ${firstCaches[0]} replaced by kovra-${second.build}`);
+    }));
+  });
 }
 
 // ---- The zip for game sites ---------------------------------------------------------------------
@@ -647,48 +678,40 @@ async function zipForGameSites(browser, zip, refs) {
   assert.deepEqual(entries.filter((e) => !/^[A-Z-]+\.txt$/.test(e)).sort(), published,
     "the zip holds other files than the page's");
   assert.ok(entries.includes("LICENSE.txt"), "the zip has no licence");
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-zip-"));
-  const folder = join(dir, "games", "kovra");
-  mkdirSync(folder, { recursive: true });
-  execFileSync("unzip", ["-q", zip, "-d", folder]);
-  for (const name of published) {
-    assert.ok(readFileSync(join(folder, name)).equals(readFileSync(join(opts.page, name))),
-      `${name} in the zip is not the published one`);
-  }
-  const server = await plainServer(dir);
-  const base = `http://127.0.0.1:${server.address().port}/games/kovra/`;
-  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
-  const page = await context.newPage();
-  const elsewhere = [];
-  page.on("request", (r) => {
-    if (!r.url().startsWith(base)) elsewhere.push(r.url());
+  await withFolder("zip", async (dir) => {
+    const folder = join(dir, "games", "kovra");
+    mkdirSync(folder, { recursive: true });
+    execFileSync("unzip", ["-q", zip, "-d", folder]);
+    for (const name of published) {
+      assert.ok(readFileSync(join(folder, name)).equals(readFileSync(join(opts.page, name))),
+        `${name} in the zip is not the published one`);
+    }
+    await withServer(await plainServer(dir), (root) => withPage(browser, "zip-failure.png",
+      { viewport: { width: 1200, height: 900 } }, async (page) => {
+      const base = `${root}games/kovra/`;
+      const elsewhere = [];
+      page.on("request", (r) => {
+        if (!r.url().startsWith(base)) elsewhere.push(r.url());
+      });
+      await page.goto(base);
+      await page.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
+      await page.click("#screen");
+      await waitForScreen(page, "the title from the zip", sameAs(refs.title));
+      await intoPlay(page);
+      await waitForScreen(page, "the cockpit from the zip", (s) => at(s, 320, 5) === 9 || "no cockpit");
+      // The cockpit stands before play reads the keyboard, and play's start throws away what was
+      // typed before it: a busy machine widens that moment, so Space waits for play.
+      await page.waitForFunction(() => window.kovraPage.phase === "play", null, { timeout: 15000 });
+      await press(page, " ");
+      await waitForScreen(page, "the laser from the zip", (s) => at(s, 352, 6) === 4 || "lamp off");
+      await page.waitForFunction(() => window.kovraPage.offline === "ready", null, { timeout: 20000 });
+      const scope = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.scope));
+      assert.equal(scope, base, "the worker keeps another folder than the page's");
+      assert.deepEqual(elsewhere, [], "the page asked for files outside its folder");
+      console.log(`the zip (${entries.length} files) plays from /games/kovra/ of a plain static server`);
+    }));
   });
-  try {
-    await page.goto(base);
-    await page.waitForFunction(() => document.body.dataset.state === "running", null,
-      { timeout: 20000 });
-    await page.click("#screen");
-    await waitForScreen(page, "the title from the zip", sameAs(refs.title));
-    await intoPlay(page);
-    await waitForScreen(page, "the cockpit from the zip", (s) => at(s, 320, 5) === 9 || "no cockpit");
-    // The cockpit stands before play reads the keyboard, and play's start throws away what was
-    // typed before it: a busy machine widens that moment, so Space waits for play.
-    await page.waitForFunction(() => window.kovraPage.phase === "play", null, { timeout: 15000 });
-    await press(page, " ");
-    await waitForScreen(page, "the laser from the zip", (s) => at(s, 352, 6) === 4 || "lamp off");
-    await page.waitForFunction(() => window.kovraPage.offline === "ready", null, { timeout: 20000 });
-    const scope = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.scope));
-    assert.equal(scope, base, "the worker keeps another folder than the page's");
-    assert.deepEqual(elsewhere, [], "the page asked for files outside its folder");
-    console.log(`the zip (${entries.length} files) plays from /games/kovra/ of a plain static server`);
-  } catch (e) {
-    await saveFailureShot(page, "zip-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-    server.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 // ---- On-screen controls --------------------------------------------------------------------------
@@ -716,18 +739,15 @@ function findCrosshair(s) {
 
 async function onScreenControls(browser, url, width, height) {
   const size = `${width}x${height}`;
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-touch-"));
-  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
-    isMobile: true, acceptDownloads: true, timezoneId: "UTC" });
-  const page = await context.newPage();
   // The main game's start time, whose ships leave the freighter alive far longer than this plays.
-  await page.clock.setFixedTime(new Date(`2026-12-22T${opts.start}0Z`));
-  const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
-    { timeout: 15000 }).catch(() => assert.fail(`${size}: no ${what} screen`));
-  const tapOn = async (id, times = 1) => {
-    for (let i = 0; i < times; i++) await page.tap(`#touch-${id}`);
-  };
-  try {
+  await withFolder("touch", (dir) => withPage(browser, `touch-${size}-failure.png`, {
+    viewport: { width, height }, hasTouch: true, isMobile: true, acceptDownloads: true, clock: START
+  }, async (page, context) => {
+    const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
+      { timeout: 15000 }).catch(() => assert.fail(`${size}: no ${what} screen`));
+    const tapOn = async (id, times = 1) => {
+      for (let i = 0; i < times; i++) await page.tap(`#touch-${id}`);
+    };
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
       { timeout: 20000 });
@@ -866,13 +886,7 @@ async function onScreenControls(browser, url, width, height) {
     assert.equal(d.length, 0, `${size}: the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
     console.log(`on-screen controls at ${size}: a game of ${frames} frames played by taps, ` +
       "reproduced headless");
-  } catch (e) {
-    await saveFailureShot(page, `touch-${size}-failure.png`);
-    throw e;
-  } finally {
-    await context.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  }));
 }
 
 // ---- Watching a replay ----------------------------------------------------------------------
@@ -880,90 +894,79 @@ async function onScreenControls(browser, url, width, height) {
 // `kovra --replay` watches it: a game the page recorded reaches its score screen, pixel for pixel
 // the runner's; a file that is no replay is refused with the desktop's own message.
 async function watchingAReplay(browser, url) {
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-watch-"));
-  let context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true, timezoneId: "UTC" });
-  let page = await context.newPage();
-  const state = (what) => page.waitForFunction((w) => document.body.dataset.state === w, what,
-    { timeout: 20000 }).catch(async () => assert.fail(`not ${what}: ${await page.textContent("#status")}`));
-  const phase = (what, timeout = 15000) => page.waitForFunction((w) => window.kovraPage.phase === w,
-    what, { timeout }).catch(() => assert.fail(`no ${what} screen`));
-  try {
+  await withFolder("watch", async (dir) => {
     // A game to watch: aimed, the laser on, a warp, quit.
-    await page.clock.setFixedTime(new Date(`2026-12-22T${opts.start}0Z`));
-    await page.goto(url);
-    await state("running");
-    await intoPlay(page);
-    for (const key of ["ArrowLeft", "ArrowLeft", "PageUp", " ", "2", "ArrowRight"]) {
-      await press(page, key);
-      await page.waitForTimeout(300);
-    }
-    await press(page, "q");
-    await phase("score");
-    await press(page, "Enter");
-    await endAtPlayAgain(page);
-    const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
-      page.click("#save-replay")]);
-    const file = join(dir, d.suggestedFilename());
-    await d.saveAs(file);
-    const scoreScreen = replayedHeadless(file, dir, "the replay to watch").screen;
+    const { file, fileName, scoreScreen } = await withPage(browser, "watch-failure.png", {
+      viewport: { width: 1200, height: 1000 }, acceptDownloads: true, clock: START
+    }, async (page) => {
+      await page.goto(url);
+      await stateIs(page, "running");
+      await intoPlay(page);
+      for (const key of ["ArrowLeft", "ArrowLeft", "PageUp", " ", "2", "ArrowRight"]) {
+        await press(page, key);
+        await page.waitForTimeout(300);
+      }
+      await press(page, "q");
+      await phaseIs(page, "score");
+      await press(page, "Enter");
+      await endAtPlayAgain(page);
+      const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+        page.click("#save-replay")]);
+      const file = join(dir, d.suggestedFilename());
+      await d.saveAs(file);
+      return { file, fileName: d.suggestedFilename(),
+        scoreScreen: replayedHeadless(file, dir, "the replay to watch").screen };
+    });
 
     // Chosen with the file picker: the page starts again and watches it to its score screen, at
     // the game's own pace (on the browser's own clock, which the replay's clock readings replace).
-    await context.close();
-    context = await browser.newContext({ viewport: { width: 1200, height: 1000 } });
-    page = await context.newPage();
-    await page.goto(url);
-    await state("running");
-    await page.setInputFiles("#watch-file", file);
-    await page.waitForFunction(() => window.kovraPage.watching, null, { timeout: 20000 });
-    await state("running");
-    assert.equal(await page.evaluate(() => window.kovraPage.watching), d.suggestedFilename());
-    assert.match(await page.textContent("#status"), /^Watching the replay kovra_.*\.keys: Esc stops it\.$/);
-    await waitForScreen(page, "the watched replay's score screen", sameAs(scoreScreen), 60000);
-    await state("ended");
-    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
-    assert.equal(await page.evaluate(() => window.kovraPage.parted ?? false), false);
-    assert.match(await page.textContent("#status"), /The replay is over/);
-    assert.equal(await page.locator("#save-replay").count(), 0, "a watched replay offered as a game's");
+    await withPage(browser, "watch-failure.png", { viewport: { width: 1200, height: 1000 } }, async (page) => {
+      await page.goto(url);
+      await stateIs(page, "running");
+      await page.setInputFiles("#watch-file", file);
+      await page.waitForFunction(() => window.kovraPage.watching, null, { timeout: 20000 });
+      await stateIs(page, "running");
+      assert.equal(await page.evaluate(() => window.kovraPage.watching), fileName);
+      assert.match(await page.textContent("#status"), /^Watching the replay kovra_.*\.keys: Esc stops it\.$/);
+      await waitForScreen(page, "the watched replay's score screen", sameAs(scoreScreen), 60000);
+      await stateIs(page, "ended");
+      assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+      assert.equal(await page.evaluate(() => window.kovraPage.parted ?? false), false);
+      assert.match(await page.textContent("#status"), /The replay is over/);
+      assert.equal(await page.locator("#save-replay").count(), 0, "a watched replay offered as a game's");
 
-    // Dropped on the picture: watched too.
-    const text = readFileSync(file, "utf8");
-    await page.evaluate(({ text, name }) => {
-      const data = new DataTransfer();
-      data.items.add(new File([text], name, { type: "text/plain" }));
-      const c = document.getElementById("screen");
-      for (const type of ["dragenter", "dragover", "drop"]) {
-        c.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
-      }
-    }, { text, name: "dropped.keys" });
-    await page.waitForFunction(() => window.kovraPage.watching === "dropped.keys", null,
-      { timeout: 20000 });
-    await state("running");
-    assert.match(await page.textContent("#status"), /^Watching the replay dropped\.keys/);
-    // Esc in play stops it there (it does not pause it), as on the desktop.
-    await phase("play", 20000);
-    await page.click("#screen");
-    await press(page, "Escape");
-    await state("ended");
-    assert.equal(await page.evaluate(() => window.kovraPage.paused), false, "Esc paused the replay");
-    assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+      // Dropped on the picture: watched too.
+      const text = readFileSync(file, "utf8");
+      await page.evaluate(({ text, name }) => {
+        const data = new DataTransfer();
+        data.items.add(new File([text], name, { type: "text/plain" }));
+        const c = document.getElementById("screen");
+        for (const type of ["dragenter", "dragover", "drop"]) {
+          c.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+        }
+      }, { text, name: "dropped.keys" });
+      await page.waitForFunction(() => window.kovraPage.watching === "dropped.keys", null,
+        { timeout: 20000 });
+      await stateIs(page, "running");
+      assert.match(await page.textContent("#status"), /^Watching the replay dropped\.keys/);
+      // Esc in play stops it there (it does not pause it), as on the desktop.
+      await phaseIs(page, "play", 20000);
+      await page.click("#screen");
+      await press(page, "Escape");
+      await stateIs(page, "ended");
+      assert.equal(await page.evaluate(() => window.kovraPage.paused), false, "Esc paused the replay");
+      assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
 
-    // A file that is no replay: the program's own message, as on the desktop.
-    await page.setInputFiles("#watch-file", { name: "notes.keys", mimeType: "text/plain",
-      buffer: Buffer.from("left left fire\n") });
-    await page.waitForFunction(() => window.kovraPage.watching === "notes.keys", null,
-      { timeout: 20000 });
-    await state("failed");
-    assert.match(await page.textContent("#status"), /^kovra: .*notes\.keys.* is not a replay/);
-    console.log("watching a replay: picked or dropped, it plays to the runner's score screen");
-  } catch (e) {
-    await saveFailureShot(page, "watch-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+      // A file that is no replay: the program's own message, as on the desktop.
+      await page.setInputFiles("#watch-file", { name: "notes.keys", mimeType: "text/plain",
+        buffer: Buffer.from("left left fire\n") });
+      await page.waitForFunction(() => window.kovraPage.watching === "notes.keys", null,
+        { timeout: 20000 });
+      await stateIs(page, "failed");
+      assert.match(await page.textContent("#status"), /^kovra: .*notes\.keys.* is not a replay/);
+      console.log("watching a replay: picked or dropped, it plays to the runner's score screen");
+    });
+  });
 }
 
 // ---- The player's settings: F7..F10 and the panel under the picture, kept over a reload -------
@@ -971,111 +974,107 @@ async function watchingAReplay(browser, url) {
 // visit has a tone whose loudness the page set. At twice the device pixels a picture row is over
 // four canvas rows high, and the canvas's box is no whole multiple of the picture.
 async function playerSettings(browser, url, refs) {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    deviceScaleFactor: 2, timezoneId: "UTC" });
-  const page = await context.newPage();
-  const clock = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(opts.start);
-  await page.clock.setFixedTime(new Date(
-    `2026-12-22T${clock[1]}:${clock[2]}:${clock[3]}.${clock[4]}0Z`));
-  const settings = () => page.evaluate(() => window.kovraPage.settings);
-  const panel = () => page.evaluate(() => ({ volume: Number(document.getElementById("volume").value),
-    mute: !document.getElementById("sound").checked,
-    picture: document.getElementById("picture").value }));
-  const open = async () => {
-    await page.goto(url);
-    await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 20000 });
-    await waitForScreen(page, "the title", sameAs(refs.title));
-  };
-  // The canvas's pixels as the page shows them (the element's screenshot, read back in the
-  // page), less a border of two device pixels where the box's fractional edges meet the page:
-  // how many are none of the sixteen colours, whole or at half brightness; and, of the canvas's own pixels, the rows that
-  // hold a colour that is one of the sixteen at half brightness and not one of the sixteen.
-  const looks = async () => {
-    const shot = (await page.locator("#screen").screenshot()).toString("base64");
-    return page.evaluate(async ([shot, palette]) => {
-      const known = new Set(palette.map((hex) => parseInt(hex, 16)));
-      const halved = new Set(palette.map((hex) => (parseInt(hex, 16) >> 1) & 0x7f7f7f)
-        .filter((c) => !known.has(c)));
-      const image = new Image();
-      image.src = `data:image/png;base64,${shot}`;
-      await image.decode();
-      const copy = document.createElement("canvas");
-      copy.width = image.width;
-      copy.height = image.height;
-      const cc = copy.getContext("2d");
-      cc.drawImage(image, 0, 0);
-      const d = cc.getImageData(0, 0, copy.width, copy.height).data;
-      let foreign = 0;
-      for (let y = 2; y < copy.height - 2; y++) {
-        for (let x = 2; x < copy.width - 2; x++) {
-          const i = 4 * (y * copy.width + x);
-          const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
-          if (!known.has(rgb) && !halved.has(rgb)) foreign++;
+  await withPage(browser, "settings-failure.png", {
+    viewport: { width: 1200, height: 1000 }, deviceScaleFactor: 2, clock: START
+  }, async (page) => {
+    const settings = () => page.evaluate(() => window.kovraPage.settings);
+    const panel = () => page.evaluate(() => ({ volume: Number(document.getElementById("volume").value),
+      mute: !document.getElementById("sound").checked,
+      picture: document.getElementById("picture").value }));
+    const open = async () => {
+      await page.goto(url);
+      await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 20000 });
+      await waitForScreen(page, "the title", sameAs(refs.title));
+    };
+    // The canvas's pixels as the page shows them (the element's screenshot, read back in the
+    // page), less a border of two device pixels where the box's fractional edges meet the page:
+    // how many are none of the sixteen colours, whole or at half brightness; and, of the canvas's own pixels, the rows that
+    // hold a colour that is one of the sixteen at half brightness and not one of the sixteen.
+    const looks = async () => {
+      const shot = (await page.locator("#screen").screenshot()).toString("base64");
+      return page.evaluate(async ([shot, palette]) => {
+        const known = new Set(palette.map((hex) => parseInt(hex, 16)));
+        const halved = new Set(palette.map((hex) => (parseInt(hex, 16) >> 1) & 0x7f7f7f)
+          .filter((c) => !known.has(c)));
+        const image = new Image();
+        image.src = `data:image/png;base64,${shot}`;
+        await image.decode();
+        const copy = document.createElement("canvas");
+        copy.width = image.width;
+        copy.height = image.height;
+        const cc = copy.getContext("2d");
+        cc.drawImage(image, 0, 0);
+        const d = cc.getImageData(0, 0, copy.width, copy.height).data;
+        let foreign = 0;
+        for (let y = 2; y < copy.height - 2; y++) {
+          for (let x = 2; x < copy.width - 2; x++) {
+            const i = 4 * (y * copy.width + x);
+            const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+            if (!known.has(rgb) && !halved.has(rgb)) foreign++;
+          }
         }
-      }
-      const c = document.getElementById("screen");
-      const own = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-      const darkRows = [];
-      let other = 0;
-      for (let y = 0; y < c.height; y++) {
-        let dark = false;
-        for (let x = 0; x < c.width; x++) {
-          const i = 4 * (y * c.width + x);
-          const rgb = (own[i] << 16) | (own[i + 1] << 8) | own[i + 2];
-          if (halved.has(rgb)) dark = true;
-          else if (!known.has(rgb)) other++;
+        const c = document.getElementById("screen");
+        const own = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        const darkRows = [];
+        let other = 0;
+        for (let y = 0; y < c.height; y++) {
+          let dark = false;
+          for (let x = 0; x < c.width; x++) {
+            const i = 4 * (y * c.width + x);
+            const rgb = (own[i] << 16) | (own[i + 1] << 8) | own[i + 2];
+            if (halved.has(rgb)) dark = true;
+            else if (!known.has(rgb)) other++;
+          }
+          if (dark) darkRows.push(y);
         }
-        if (dark) darkRows.push(y);
+        const ratio = window.devicePixelRatio;
+        return { foreign, darkRows, other, width: c.width, height: c.height,
+          boxWidth: Math.round(c.clientWidth * ratio), boxHeight: Math.round(c.clientHeight * ratio) };
+      }, [shot, PALETTE]);
+    };
+    const lookIs = async (mode) => {
+      await page.waitForFunction((mode) => {
+        const c = document.getElementById("screen");
+        const r = window.devicePixelRatio;
+        const device = c.width === Math.round(c.clientWidth * r);
+        return mode === "smooth" ? c.width % 640 === 0 && !device : device;
+      }, mode, { timeout: 5000 }).catch(() => assert.fail(`the canvas is not drawn ${mode}`));
+      const l = await looks();
+      const what = `${mode}: ${l.width}x${l.height} in a box of ${l.boxWidth}x${l.boxHeight}`;
+      assert.equal(l.other, 0, `${what}: the canvas holds colours of no picture pixel`);
+      if (mode === "smooth") {
+        // Today's look: the browser blends the whole-factor canvas into its box.
+        assert.ok(l.foreign > 1000, `${what}: no blending (${l.foreign} blended pixels)`);
+        assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
+        return;
       }
-      const ratio = window.devicePixelRatio;
-      return { foreign, darkRows, other, width: c.width, height: c.height,
-        boxWidth: Math.round(c.clientWidth * ratio), boxHeight: Math.round(c.clientHeight * ratio) };
-    }, [shot, PALETTE]);
-  };
-  const lookIs = async (mode) => {
-    await page.waitForFunction((mode) => {
-      const c = document.getElementById("screen");
-      const r = window.devicePixelRatio;
-      const device = c.width === Math.round(c.clientWidth * r);
-      return mode === "smooth" ? c.width % 640 === 0 && !device : device;
-    }, mode, { timeout: 5000 }).catch(() => assert.fail(`the canvas is not drawn ${mode}`));
-    const l = await looks();
-    const what = `${mode}: ${l.width}x${l.height} in a box of ${l.boxWidth}x${l.boxHeight}`;
-    assert.equal(l.other, 0, `${what}: the canvas holds colours of no picture pixel`);
-    if (mode === "smooth") {
-      // Today's look: the browser blends the whole-factor canvas into its box.
-      assert.ok(l.foreign > 1000, `${what}: no blending (${l.foreign} blended pixels)`);
-      assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
-      return;
-    }
-    assert.equal(l.foreign, 0, `${what}: ${l.foreign} shown pixels are none of the sixteen colours`);
-    if (mode === "sharp") {
-      assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
-      return;
-    }
-    // Scanlines: a picture row's last canvas row darkened, never two rows in turn; the title's
-    // rows that are not all black are many.
-    assert.ok(l.darkRows.length > 100, `${what}: only ${l.darkRows.length} darkened rows`);
-    assert.ok(l.darkRows.every((y, i) => i === 0 || y - l.darkRows[i - 1] >= 3),
-      `${what}: darkened rows too close: ${l.darkRows.slice(0, 20)}`);
-  };
-  const hint = () => page.textContent("#status");
-  const saysThenGoes = async (note) => {
-    await page.waitForFunction((note) => document.getElementById("status").textContent === note,
-      note, { timeout: 5000 }).catch(async () => assert.fail(`the page says "${await hint()}", not "${note}"`));
-    await page.waitForFunction((note) => document.getElementById("status").textContent !== note,
-      note, { timeout: 10000 }).catch(() => assert.fail(`"${note}" stays on the page`));
-  };
-  // K in play: the loudness the page gives ship 1's burst tone.
-  const burstGain = async () => {
-    await intoPlay(page);
-    await page.waitForTimeout(500);
-    await press(page, "k");
-    await page.waitForFunction(() => window.kovraPage.tones.includes(440), null, { timeout: 10000 })
-      .catch(() => assert.fail("K gave no tone"));
-    return page.evaluate(() => window.kovraPage.toneGains[window.kovraPage.tones.indexOf(440)]);
-  };
-  try {
+      assert.equal(l.foreign, 0, `${what}: ${l.foreign} shown pixels are none of the sixteen colours`);
+      if (mode === "sharp") {
+        assert.equal(l.darkRows.length, 0, `${what}: darkened rows`);
+        return;
+      }
+      // Scanlines: a picture row's last canvas row darkened, never two rows in turn; the title's
+      // rows that are not all black are many.
+      assert.ok(l.darkRows.length > 100, `${what}: only ${l.darkRows.length} darkened rows`);
+      assert.ok(l.darkRows.every((y, i) => i === 0 || y - l.darkRows[i - 1] >= 3),
+        `${what}: darkened rows too close: ${l.darkRows.slice(0, 20)}`);
+    };
+    const hint = () => page.textContent("#status");
+    const saysThenGoes = async (note) => {
+      await page.waitForFunction((note) => document.getElementById("status").textContent === note,
+        note, { timeout: 5000 }).catch(async () => assert.fail(`the page says "${await hint()}", not "${note}"`));
+      await page.waitForFunction((note) => document.getElementById("status").textContent !== note,
+        note, { timeout: 10000 }).catch(() => assert.fail(`"${note}" stays on the page`));
+    };
+    // K in play: the loudness the page gives ship 1's burst tone.
+    const burstGain = async () => {
+      await intoPlay(page);
+      await page.waitForTimeout(500);
+      await press(page, "k");
+      await page.waitForFunction(() => window.kovraPage.tones.includes(440), null, { timeout: 10000 })
+        .catch(() => assert.fail("K gave no tone"));
+      return page.evaluate(() => window.kovraPage.toneGains[window.kovraPage.tones.indexOf(440)]);
+    };
     // A first visit: today's settings, shown on the panel; the page's keys line names the
     // program's keys the page has.
     await open();
@@ -1149,12 +1148,7 @@ async function playerSettings(browser, url, refs) {
     await page.click("#screen");
     await press(page, "F7");
     assert.deepEqual(JSON.parse(await stored()), { volume: 90, mute: false, picture: "smooth" });
-  } catch (e) {
-    await saveFailureShot(page, "settings-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-  }
+  });
   console.log("the player's settings: F7..F10 and the panel act, and are kept over a reload");
 }
 
@@ -1165,21 +1159,16 @@ async function playerSettings(browser, url, refs) {
 // score screen the page showed, pixel for pixel. F12 downloads the picture as a 1280x960 PNG in
 // the palette's colours, and the game never sees it (the replay has no trace of it).
 async function keepingAGame(browser, url) {
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-keeping-"));
-  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true, timezoneId: "UTC" });
-  const page = await context.newPage();
   // The browser's clock held at noon: the speed calibration times its loop on that clock, so on
   // a busy machine the real clock could make it pick no frame delay at all, and the frames then
   // run so fast that the freighter is lost before Q and a key meant for play ends its score
   // screen; and noon seeds ships that leave the freighter alive through the keys below.
-  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
-  try {
+  await withFolder("keeping", (dir) => withPage(browser, "keeping-failure.png", {
+    viewport: { width: 1200, height: 1000 }, acceptDownloads: true, clock: NOON
+  }, async (page) => {
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
       { timeout: 20000 });
-    const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
-      { timeout: 15000 });
     await intoPlay(page);
     assert.equal(await page.locator("#save-replay").count(), 0, "a replay offered before its end");
     let downloads = 0;
@@ -1195,7 +1184,7 @@ async function keepingAGame(browser, url) {
       await page.waitForTimeout(400);
     }
     await press(page, "q");
-    await phase("score");
+    await phaseIs(page, "score");
     const scoreScreen = await screen(page);
     const onScore = await download(() => press(page, "F12"));
     await page.waitForSelector("#save-replay", { timeout: 5000 });
@@ -1259,10 +1248,7 @@ async function keepingAGame(browser, url) {
       }
     }
     console.log("keeping a game: the page's replays reproduce it; F12 saved two pictures");
-  } finally {
-    await context.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  }));
 }
 
 // ---- Game after game on one page, and the best games kept in the browser ----------------------
@@ -1281,32 +1267,25 @@ const bestRow = (place) => 156 + 14 * (place - 1);
 const promptRow = 312;
 
 async function playingAgain(browser, url) {
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-again-"));
-  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true, timezoneId: "UTC" });
-  const page = await context.newPage();
   // At noon, as a game is kept above: a frame delay the speed calibration can measure, and ships
   // that leave the freighter alive.
-  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
-  const phase = (what) => page.waitForFunction((w) => window.kovraPage.phase === w, what,
-    { timeout: 15000 }).catch(() => assert.fail(`no ${what} screen`));
-  const running = () => page.waitForFunction(() => document.body.dataset.state === "running",
-    null, { timeout: 20000 });
-  // From the score screen's key to the play-again screen standing and taking keys.
-  const toPlayAgain = async (what) => {
-    await phase("score");
-    await press(page, "Enter");
-    await phase("again");
-    const deaf = await screen(page);
-    assert.ok(lineColour(deaf, promptRow, 8) > 0 && lineColour(deaf, promptRow, 15) === 0,
-      `${what}: the prompt is not dark grey in the first second`);
-    return deaf;
-  };
-  const takingKeys = (what) => waitForScreen(page, `${what}: the prompt taking keys`, (s) =>
-    lineColour(s, promptRow, 15) > 0 || "the prompt is not white", 5000);
-  try {
+  await withFolder("again", (dir) => withPage(browser, "again-failure.png", {
+    viewport: { width: 1200, height: 1000 }, acceptDownloads: true, clock: NOON
+  }, async (page) => {
+    // From the score screen's key to the play-again screen standing and taking keys.
+    const toPlayAgain = async (what) => {
+      await phaseIs(page, "score");
+      await press(page, "Enter");
+      await phaseIs(page, "again");
+      const deaf = await screen(page);
+      assert.ok(lineColour(deaf, promptRow, 8) > 0 && lineColour(deaf, promptRow, 15) === 0,
+        `${what}: the prompt is not dark grey in the first second`);
+      return deaf;
+    };
+    const takingKeys = (what) => waitForScreen(page, `${what}: the prompt taking keys`, (s) =>
+      lineColour(s, promptRow, 15) > 0 || "the prompt is not white", 5000);
     await page.goto(url);
-    await running();
+    await stateIs(page, "running");
     assert.match(await page.textContent("#guide"), /After each game, Enter plays again and Esc ends/);
     assert.doesNotMatch(await page.textContent("#guide"), /One game per visit/);
 
@@ -1326,12 +1305,12 @@ async function playingAgain(browser, url) {
 
     // Enter: a new run from the title, as a fresh program.
     await press(page, "Enter");
-    await phase("title");
+    await phaseIs(page, "title");
     assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
     assert.equal(await page.textContent("#save-replay"), "Save the replay of the last game");
     for (const [key, next] of [["x", "question"], ["n", "play"]]) {
       await press(page, key);
-      await phase(next);
+      await phaseIs(page, next);
     }
     for (const key of ["k", "ArrowLeft", "2", "k"]) {
       await press(page, key);
@@ -1371,7 +1350,7 @@ async function playingAgain(browser, url) {
 
     // A reload keeps the best games: a third game's screen lists three, the third last.
     await page.reload();
-    await running();
+    await stateIs(page, "running");
     assert.deepEqual(await page.evaluate(() => window.kovraPage.best), best);
     await intoPlay(page);
     await press(page, "q");
@@ -1385,13 +1364,7 @@ async function playingAgain(browser, url) {
     console.log(`playing again: three games on one page, the second's replay reproduces it; ` +
       `the best games survive a reload (scores ${(await page.evaluate(() =>
         window.kovraPage.best.map((g) => g.score))).join(" ")})`);
-  } catch (e) {
-    await saveFailureShot(page, "again-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  }));
 }
 
 // ---- Stepping back: Backspace in play -------------------------------------------------------
@@ -1399,13 +1372,10 @@ async function playingAgain(browser, url) {
 // dimmed until a key, then play goes on. The game's replay says it was rewound once and still
 // reproduces the game headless, to its frames and score.
 async function steppingBack(browser, url) {
-  const dir = mkdtempSync(join(tmpdir(), "kovra-page-back-"));
-  const context = await browser.newContext({ viewport: { width: 1200, height: 1000 },
-    acceptDownloads: true, timezoneId: "UTC" });
-  const page = await context.newPage();
-  await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
-  const bevel = async () => (await shownColours(page, [[150, 5]])).colours[0];
-  try {
+  await withFolder("back", (dir) => withPage(browser, "back-failure.png", {
+    viewport: { width: 1200, height: 1000 }, acceptDownloads: true, clock: NOON
+  }, async (page) => {
+    const bevel = async () => (await shownColours(page, [[150, 5]])).colours[0];
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running", null,
       { timeout: 20000 });
@@ -1449,13 +1419,7 @@ async function steppingBack(browser, url) {
     assert.equal(outcome.score, Number(m[1]));
     console.log(`stepping back: held dimmed (${held}) until a key; the replay (${outcome.frames} ` +
       `frames, score ${outcome.score}) reproduces the game`);
-  } catch (e) {
-    await saveFailureShot(page, "back-failure.png");
-    throw e;
-  } finally {
-    await context.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  }));
 }
 
 async function main() {
@@ -1482,266 +1446,262 @@ async function main() {
   // The game seeds its ships from the time of day. With the browser's clock held at the runner's
   // start time the page plays the runner's game; the start time is one whose ships leave the
   // freighter alive far longer than this test plays.
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 },
-    timezoneId: "UTC" });
-  const page = await context.newPage();
-  await page.clock.setFixedTime(new Date(
-    `2026-12-22T${clock[1]}:${clock[2]}:${clock[3]}.${clock[4]}0Z`));
   try {
-    page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-    page.on("console", (m) => {
-      if (m.type() === "error") problems.push(`console error: ${m.text()}`);
-    });
-    page.on("request", (r) => {
-      if (!r.url().startsWith(url) && !r.url().startsWith("data:")) outside.push(r.url());
-    });
-    if (wanted("play")) {
-      await page.goto(url);
-      await page.waitForFunction(() => document.body.dataset.state === "running", null,
-        { timeout: 20000 });
-
-      // Sound waits for the player's first gesture; the page says so.
-      assert.match(await page.textContent("#audio"), /first key press or click/);
-      assert.equal(await page.evaluate(() => window.kovraPage.audio), "waiting");
-
-      // The page says how to start, and asks for a click when the picture lacks the keyboard.
-      await page.locator("#status").click();
-      assert.match(await page.textContent("#status"), /Click the picture/);
-      await page.click("#screen");
-      assert.match(await page.textContent("#status"), /Press any key to start/);
-      assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
-
-      // The title, once its animation is over, is the runner's title to the pixel.
-      await waitForScreen(page, "the title", sameAs(refs.title));
-      // The visible canvas shows the picture letterboxed at 4:3.
-      const shown = await shownColours(page, [[20, 340]]);
-      assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
-      assert.ok(shown.whole && shown.centred, JSON.stringify(shown));
-      assert.deepEqual(shown.colours, ["000000"]);
-
-      // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
-      // title stays.
-      await press(page, "Alt+Enter");
-      await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null,
-        { timeout: 5000 });
-      await page.waitForTimeout(300);
-      await waitForScreen(page, "the title in full screen", sameAs(refs.title));
-      const full = await shownColours(page, [[20, 340]]);
-      assert.equal(full.colours[0], "000000");
-      assert.ok(Math.abs(full.ratio - 4 / 3) < 0.02 && full.whole && full.centred,
-        `full screen: ${JSON.stringify(full)}`);
-      await press(page, "Alt+Enter");
-      await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
-      await page.waitForTimeout(300);
-      await waitForScreen(page, "the title after full screen", sameAs(refs.title));
-
-      // Any key leaves the title; the briefing question is the runner's too. Declining it starts
-      // the game.
-      await press(page, "x");
-      await page.waitForFunction(() => /Press Y for the briefing/.test(
-        document.getElementById("status").textContent), null, { timeout: 10000 });
-      await waitForScreen(page, "the briefing question", sameAs(refs.question));
-      assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
-        "sound did not start with the first gesture");
-      assert.equal(await page.textContent("#audio"), "");
-      await press(page, "n");
-
-      // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
-      const panel = await waitForScreen(page, "the cockpit", (s) =>
-        (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
-        `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
-      // Played without keys, every picture the page shows is the end of one of the runner's frames:
-      // the same ships from the same clock, moved and drawn the same, pixel for pixel.
-      for (let look = 0; look < 3; look++) {
-        const s = await screen(page);
-        const best = refs.frames.map((f) => ({ frame: f.frame, d: differences(s, f.screen) }))
-          .sort((a, b) => a.d.length - b.d.length)[0];
-        assert.equal(best.d.length, 0, `the page's play matches no frame of the runner's; the ` +
-          `nearest, frame ${best.frame}, differs at ${best.d.slice(0, 5).join(" ")}`);
-        await page.waitForTimeout(300);
-      }
-
-      const known = [
-        ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
-        ["bottom bevel", 400, 160, 8],
-        ["AntiHydrogen red", 50, 175, 4], ["AntiHydrogen yellow", 90, 175, 14],
-        ["AntiHydrogen green", 130, 175, 2], ["Laser Temp green", 200, 215, 2],
-        ["Laser Temp red", 280, 215, 4], ["Hull Temp yellow", 240, 255, 14],
-        ["lamp box", 349, 3, 15], ["lamp off", 352, 6, 0],
-        ["rim left", 420, 250, 15], ["rim right", 580, 250, 15], ["rim top", 500, 188, 15],
-        ["rim bottom", 500, 312, 15], ["X bar's edge", 325, 230, 15],
-        ["below the cockpit", 320, 330, 0],
-      ];
-      for (const [what, x, y, colour] of known) {
-        assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
-      }
-      // On the visible canvas, enlarged, the panel keeps the adapter's colours.
-      const enlarged = await shownColours(page, [[150, 5], [5, 100], [400, 160], [50, 175]]);
-      assert.deepEqual(enlarged.colours, ["5555ff", "0000aa", "555555", "aa0000"]);
-
-      // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
-      const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
-      assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
-
-      // Twenty Left arrows arrive at once, faster than frames: the type-ahead buffer keeps fifteen
-      // and the laser turns 15 degrees left. Each is kept from the browser.
-      const prevented = await dispatchKeys(page,
-        Array.from({ length: 20 }, () => ({ key: "ArrowLeft", code: "ArrowLeft" })));
-      assert.deepEqual(prevented, Array(20).fill(true));
-      await waitForScreen(page, "the crosshair after fifteen Left arrows", (s) =>
-        crosshairAt(s, crosshairX(15), crosshairY(0)) ||
-        `no crosshair at ${crosshairX(15)},${crosshairY(0)}`);
-      // A held PgUp's repeats are not queued while its first press still waits: up 10 degrees.
-      await dispatchKeys(page, [{ key: "PageUp", code: "PageUp" },
-        ...Array.from({ length: 3 }, () => ({ key: "PageUp", code: "PageUp", repeat: true }))]);
-      // Two Ctrl+Left, typed for real, turn it 20 degrees further.
-      await press(page, "Control+ArrowLeft", 2);
-      const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
-        crosshairAt(s, crosshairX(35), crosshairY(10)) ||
-        `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
-      assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
-      assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
-
-      // What showing the game costs the page's main thread in play, at two viewports (the laser
-      // aimed to and fro, and back where it was).
-      const cpu = [];
-      for (const [width, height] of [[1280, 900], [2560, 1440]]) {
-        await page.setViewportSize({ width, height });
-        await page.waitForTimeout(1000);
-        cpu.push(`${width}x${height} ${(await mainThreadCpu(page, 6)).toFixed(2)} %`);
-      }
-      console.log(`page main thread CPU in play (of one core): ${cpu.join(", ")}`);
-      await page.setViewportSize({ width: 1400, height: 1000 });
-      await waitForScreen(page, "the crosshair back after aiming to and fro", (s) =>
-        crosshairAt(s, crosshairX(35), crosshairY(10)) ||
-        `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
-
-      // Space switches the laser on: the lamp turns red; a few seconds of play pass.
-      await press(page, " ");
-      await waitForScreen(page, "the laser lamp", (s) =>
-        at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
-      await page.waitForTimeout(1000);
-
-      // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
-      // sounds the speaker at 440 Hz, and the tone ends with the flash. The moments of the
-      // program's calls are kept too, on the page's clock, as each call hands its tone over.
-      await page.evaluate(() => {
-        const handOver = Module.onTone;
-        window.kovraToneCalls = [];
-        Module.onTone = (hz, at) => {
-          window.kovraToneCalls.push(performance.now() / 1000);
-          handOver(hz, at);
-        };
+    await withPage(browser, "failure.png", {
+      viewport: { width: 1400, height: 1000 }, clock: START
+    }, async (page) => {
+      page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+      page.on("console", (m) => {
+        if (m.type() === "error") problems.push(`console error: ${m.text()}`);
       });
-      await press(page, "k");
-      await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
-        { timeout: 10000 });
-      await page.waitForTimeout(200);
-      const speaker = await page.evaluate(() => ({
-        tones: window.kovraPage.tones,
-        times: window.kovraPage.toneTimes,
-        calls: window.kovraToneCalls,
-        hz: Module.kovraSpeaker.osc.frequency.value,
-        gain: Module.kovraSpeaker.gain.gain.value,
-        state: Module.kovraSpeaker.ctx.state,
-      }));
-      // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
-      assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
-        i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
-      // Each flash's tone lasts its 40 ms delay on the sound's clock, and exactly as long as the
-      // program held it: a busy machine wakes the delay late by any amount, but the tone follows
-      // the calls (within the 2 ms by which a busy page may read its clock late in a call).
-      // The calls are the last of the tones, those since K.
-      const first = speaker.times.length - speaker.calls.length;
-      let held = 0;
-      for (let i = 0; i + 1 < speaker.times.length; i += 2) {
-        const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
-        assert.ok(ms >= 39.9, `a tone of ${ms} ms`);
-        if (i >= first) {
-          const heldMs = 1000 * (speaker.calls[i + 1 - first] - speaker.calls[i - first]);
-          assert.ok(Math.abs(ms - heldMs) <= 2, `a tone of ${ms} ms held for ${heldMs} ms`);
-          ++held;
+      page.on("request", (r) => {
+        if (!r.url().startsWith(url) && !r.url().startsWith("data:")) outside.push(r.url());
+      });
+      if (wanted("play")) {
+        await page.goto(url);
+        await page.waitForFunction(() => document.body.dataset.state === "running", null,
+          { timeout: 20000 });
+
+        // Sound waits for the player's first gesture; the page says so.
+        assert.match(await page.textContent("#audio"), /first key press or click/);
+        assert.equal(await page.evaluate(() => window.kovraPage.audio), "waiting");
+
+        // The page says how to start, and asks for a click when the picture lacks the keyboard.
+        await page.locator("#status").click();
+        assert.match(await page.textContent("#status"), /Click the picture/);
+        await page.click("#screen");
+        assert.match(await page.textContent("#status"), /Press any key to start/);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+
+        // The title, once its animation is over, is the runner's title to the pixel.
+        await waitForScreen(page, "the title", sameAs(refs.title));
+        // The visible canvas shows the picture letterboxed at 4:3.
+        const shown = await shownColours(page, [[20, 340]]);
+        assert.ok(Math.abs(shown.ratio - 4 / 3) < 0.02, `canvas aspect ${shown.ratio}`);
+        assert.ok(shown.whole && shown.centred, JSON.stringify(shown));
+        assert.deepEqual(shown.colours, ["000000"]);
+
+        // Alt+Enter puts the picture on the whole screen and back, and the game never hears it: the
+        // title stays.
+        await press(page, "Alt+Enter");
+        await page.waitForFunction(() => document.fullscreenElement?.id === "stage", null,
+          { timeout: 5000 });
+        await page.waitForTimeout(300);
+        await waitForScreen(page, "the title in full screen", sameAs(refs.title));
+        const full = await shownColours(page, [[20, 340]]);
+        assert.equal(full.colours[0], "000000");
+        assert.ok(Math.abs(full.ratio - 4 / 3) < 0.02 && full.whole && full.centred,
+          `full screen: ${JSON.stringify(full)}`);
+        await press(page, "Alt+Enter");
+        await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+        await page.waitForTimeout(300);
+        await waitForScreen(page, "the title after full screen", sameAs(refs.title));
+
+        // Any key leaves the title; the briefing question is the runner's too. Declining it starts
+        // the game.
+        await press(page, "x");
+        await page.waitForFunction(() => /Press Y for the briefing/.test(
+          document.getElementById("status").textContent), null, { timeout: 10000 });
+        await waitForScreen(page, "the briefing question", sameAs(refs.question));
+        assert.equal(await page.evaluate(() => window.kovraPage.audio), "running",
+          "sound did not start with the first gesture");
+        assert.equal(await page.textContent("#audio"), "");
+        await press(page, "n");
+
+        // The cockpit panel: bevels, gauge scales, the laser lamp and the long-range disc's rim.
+        const panel = await waitForScreen(page, "the cockpit", (s) =>
+          (at(s, 320, 5) === 9 && crosshairAt(s, crosshairX(0), crosshairY(0))) ||
+          `top bevel ${at(s, 320, 5)}, no crosshair at ${crosshairX(0)},${crosshairY(0)}`);
+        // Played without keys, every picture the page shows is the end of one of the runner's frames:
+        // the same ships from the same clock, moved and drawn the same, pixel for pixel.
+        for (let look = 0; look < 3; look++) {
+          const s = await screen(page);
+          const best = refs.frames.map((f) => ({ frame: f.frame, d: differences(s, f.screen) }))
+            .sort((a, b) => a.d.length - b.d.length)[0];
+          assert.equal(best.d.length, 0, `the page's play matches no frame of the runner's; the ` +
+            `nearest, frame ${best.frame}, differs at ${best.d.slice(0, 5).join(" ")}`);
+          await page.waitForTimeout(300);
+        }
+
+        const known = [
+          ["top bevel", 320, 5, 9], ["left bevel", 5, 100, 1], ["right bevel", 634, 100, 1],
+          ["bottom bevel", 400, 160, 8],
+          ["AntiHydrogen red", 50, 175, 4], ["AntiHydrogen yellow", 90, 175, 14],
+          ["AntiHydrogen green", 130, 175, 2], ["Laser Temp green", 200, 215, 2],
+          ["Laser Temp red", 280, 215, 4], ["Hull Temp yellow", 240, 255, 14],
+          ["lamp box", 349, 3, 15], ["lamp off", 352, 6, 0],
+          ["rim left", 420, 250, 15], ["rim right", 580, 250, 15], ["rim top", 500, 188, 15],
+          ["rim bottom", 500, 312, 15], ["X bar's edge", 325, 230, 15],
+          ["below the cockpit", 320, 330, 0],
+        ];
+        for (const [what, x, y, colour] of known) {
+          assert.equal(at(panel, x, y), colour, `${what} at (${x},${y})`);
+        }
+        // On the visible canvas, enlarged, the panel keeps the adapter's colours.
+        const enlarged = await shownColours(page, [[150, 5], [5, 100], [400, 160], [50, 175]]);
+        assert.deepEqual(enlarged.colours, ["5555ff", "0000aa", "555555", "aa0000"]);
+
+        // The marker under the current location: location 1 at x 5, location 2 at x 77, row 317.
+        const markerAt = (s, x) => at(s, x + 4, 317) !== at(s, x + 4, 318);
+        assert.ok(markerAt(panel, 5) && !markerAt(panel, 77), "the marker is not under location 1");
+
+        // Twenty Left arrows arrive at once, faster than frames: the type-ahead buffer keeps fifteen
+        // and the laser turns 15 degrees left. Each is kept from the browser.
+        const prevented = await dispatchKeys(page,
+          Array.from({ length: 20 }, () => ({ key: "ArrowLeft", code: "ArrowLeft" })));
+        assert.deepEqual(prevented, Array(20).fill(true));
+        await waitForScreen(page, "the crosshair after fifteen Left arrows", (s) =>
+          crosshairAt(s, crosshairX(15), crosshairY(0)) ||
+          `no crosshair at ${crosshairX(15)},${crosshairY(0)}`);
+        // A held PgUp's repeats are not queued while its first press still waits: up 10 degrees.
+        await dispatchKeys(page, [{ key: "PageUp", code: "PageUp" },
+          ...Array.from({ length: 3 }, () => ({ key: "PageUp", code: "PageUp", repeat: true }))]);
+        // Two Ctrl+Left, typed for real, turn it 20 degrees further.
+        await press(page, "Control+ArrowLeft", 2);
+        const turned = await waitForScreen(page, "the crosshair after the turn", (s) =>
+          crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+          `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
+        assert.ok(!crosshairAt(turned, crosshairX(0), crosshairY(0)), "the first crosshair stayed");
+        assert.ok(!crosshairAt(turned, crosshairX(15), crosshairY(0)), "a crosshair stayed");
+
+        // What showing the game costs the page's main thread in play, at two viewports (the laser
+        // aimed to and fro, and back where it was).
+        const cpu = [];
+        for (const [width, height] of [[1280, 900], [2560, 1440]]) {
+          await page.setViewportSize({ width, height });
+          await page.waitForTimeout(1000);
+          cpu.push(`${width}x${height} ${(await mainThreadCpu(page, 6)).toFixed(2)} %`);
+        }
+        console.log(`page main thread CPU in play (of one core): ${cpu.join(", ")}`);
+        await page.setViewportSize({ width: 1400, height: 1000 });
+        await waitForScreen(page, "the crosshair back after aiming to and fro", (s) =>
+          crosshairAt(s, crosshairX(35), crosshairY(10)) ||
+          `no crosshair at ${crosshairX(35)},${crosshairY(10)}`);
+
+        // Space switches the laser on: the lamp turns red; a few seconds of play pass.
+        await press(page, " ");
+        await waitForScreen(page, "the laser lamp", (s) =>
+          at(s, 352, 6) === 4 || `lamp ${at(s, 352, 6)}`);
+        await page.waitForTimeout(1000);
+
+        // K, the key the guide leaves out, destroys ship 1 here: its flash on the long-range scan
+        // sounds the speaker at 440 Hz, and the tone ends with the flash. The moments of the
+        // program's calls are kept too, on the page's clock, as each call hands its tone over.
+        await page.evaluate(() => {
+          const handOver = Module.onTone;
+          window.kovraToneCalls = [];
+          Module.onTone = (hz, at) => {
+            window.kovraToneCalls.push(performance.now() / 1000);
+            handOver(hz, at);
+          };
+        });
+        await press(page, "k");
+        await page.waitForFunction(() => window.kovraPage.tones.includes(440), null,
+          { timeout: 10000 });
+        await page.waitForTimeout(200);
+        const speaker = await page.evaluate(() => ({
+          tones: window.kovraPage.tones,
+          times: window.kovraPage.toneTimes,
+          calls: window.kovraToneCalls,
+          hz: Module.kovraSpeaker.osc.frequency.value,
+          gain: Module.kovraSpeaker.gain.gain.value,
+          state: Module.kovraSpeaker.ctx.state,
+        }));
+        // (Tones come in pairs, on and off; the laser may have burst a ship of its own meanwhile.)
+        assert.ok(speaker.tones.length >= 2 && speaker.tones.every((hz, i) =>
+          i % 2 === 1 ? hz === 0 : hz === 440 || hz === 880), `tones ${speaker.tones}`);
+        // Each flash's tone lasts its 40 ms delay on the sound's clock, and exactly as long as the
+        // program held it: a busy machine wakes the delay late by any amount, but the tone follows
+        // the calls (within the 2 ms by which a busy page may read its clock late in a call).
+        // The calls are the last of the tones, those since K.
+        const first = speaker.times.length - speaker.calls.length;
+        let held = 0;
+        for (let i = 0; i + 1 < speaker.times.length; i += 2) {
+          const ms = 1000 * (speaker.times[i + 1] - speaker.times[i]);
+          assert.ok(ms >= 39.9, `a tone of ${ms} ms`);
+          if (i >= first) {
+            const heldMs = 1000 * (speaker.calls[i + 1 - first] - speaker.calls[i - first]);
+            assert.ok(Math.abs(ms - heldMs) <= 2, `a tone of ${ms} ms held for ${heldMs} ms`);
+            ++held;
+          }
+        }
+        assert.ok(held > 0, "no tone since K");
+        console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
+          (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
+        assert.equal(speaker.hz, 440);
+        assert.equal(speaker.gain, 0, "the tone still sounds");
+        assert.equal(speaker.state, "running");
+
+        // Key 2 warps to location 2: the marker moves under its name.
+        await press(page, "2");
+        await waitForScreen(page, "the warp", (s) =>
+          (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
+        await page.waitForTimeout(1000);
+
+        // Q ends play; the score screen shows the verdict, the penalty for quitting and the total's
+        // label as the runner draws them for a quit. The kill count and the numbers are left out:
+        // the page's game may have hit something.
+        await press(page, "q");
+        await waitForScreen(page, "the score screen",
+          sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
+        assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+        await press(page, "Enter");
+        await endAtPlayAgain(page);
+        assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
+        assert.match(await page.textContent("#status"), /The game is over/);
+
+        // Without Web Audio the page says the game plays silently, and the game still runs.
+        const silent = await browser.newPage();
+        await silent.addInitScript(() => {
+          delete window.AudioContext;
+          delete window.webkitAudioContext;
+        });
+        await silent.goto(url);
+        await silent.waitForFunction(() => document.body.dataset.state === "running", null,
+          { timeout: 20000 });
+        assert.match(await silent.textContent("#audio"), /Sound is not available/);
+        await waitForScreen(silent, "the title without sound", sameAs(refs.title));
+        await silent.close();
+
+        // A canvas that cannot draw: the program's own message stands on the page.
+        const blind = await browser.newPage();
+        await blind.addInitScript(() => {
+          HTMLCanvasElement.prototype.getContext = () => null;
+        });
+        await blind.goto(url);
+        await blind.waitForFunction(() => document.body.dataset.state === "failed", null,
+          { timeout: 20000 });
+        assert.equal(await blind.textContent("#status"),
+          "kovra: cannot open the 640x350 graphics screen: the page has no canvas #screen that can draw");
+        await blind.close();
+
+        // Without WebAssembly the page says so and loads nothing more.
+        const old = await browser.newPage();
+        await old.addInitScript(() => {
+          delete window.WebAssembly;
+        });
+        await old.goto(url);
+        assert.equal(await old.evaluate(() => document.body.dataset.state), "failed");
+        assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
+        assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
+        await old.close();
+      }
+
+      if (wanted("pause")) await pauseAndHints(browser, url);
+      if (wanted("layout")) await wholePicture(browser, url);
+      if (wanted("offline")) await installedAndOffline(browser);
+      if (opts.zip && wanted("zip")) await zipForGameSites(browser, opts.zip, refs);
+      if (opts.runner && wanted("watch")) await watchingAReplay(browser, url);
+      if (opts.runner && wanted("touch")) {
+        for (const [width, height] of [[844, 390], [1180, 820]]) {
+          await onScreenControls(browser, url, width, height);
         }
       }
-      assert.ok(held > 0, "no tone since K");
-      console.log(`tone lengths (ms): ${speaker.times.map((t, i, a) => i % 2 ? null :
-        (1000 * (a[i + 1] - t)).toFixed(2)).filter((x) => x !== null).join(" ")}`);
-      assert.equal(speaker.hz, 440);
-      assert.equal(speaker.gain, 0, "the tone still sounds");
-      assert.equal(speaker.state, "running");
-
-      // Key 2 warps to location 2: the marker moves under its name.
-      await press(page, "2");
-      await waitForScreen(page, "the warp", (s) =>
-        (markerAt(s, 77) && !markerAt(s, 5)) || "the marker did not move to location 2");
-      await page.waitForTimeout(1000);
-
-      // Q ends play; the score screen shows the verdict, the penalty for quitting and the total's
-      // label as the runner draws them for a quit. The kill count and the numbers are left out:
-      // the page's game may have hit something.
-      await press(page, "q");
-      await waitForScreen(page, "the score screen",
-        sameAs(refs.score, [[0, 96, 639, 109], [395, 95, 639, 170]]));
-      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
-      await press(page, "Enter");
-      await endAtPlayAgain(page);
-      assert.equal(await page.evaluate(() => window.kovraPage.exitCode), 0);
-      assert.match(await page.textContent("#status"), /The game is over/);
-
-      // Without Web Audio the page says the game plays silently, and the game still runs.
-      const silent = await browser.newPage();
-      await silent.addInitScript(() => {
-        delete window.AudioContext;
-        delete window.webkitAudioContext;
-      });
-      await silent.goto(url);
-      await silent.waitForFunction(() => document.body.dataset.state === "running", null,
-        { timeout: 20000 });
-      assert.match(await silent.textContent("#audio"), /Sound is not available/);
-      await waitForScreen(silent, "the title without sound", sameAs(refs.title));
-      await silent.close();
-
-      // A canvas that cannot draw: the program's own message stands on the page.
-      const blind = await browser.newPage();
-      await blind.addInitScript(() => {
-        HTMLCanvasElement.prototype.getContext = () => null;
-      });
-      await blind.goto(url);
-      await blind.waitForFunction(() => document.body.dataset.state === "failed", null,
-        { timeout: 20000 });
-      assert.equal(await blind.textContent("#status"),
-        "kovra: cannot open the 640x350 graphics screen: the page has no canvas #screen that can draw");
-      await blind.close();
-
-      // Without WebAssembly the page says so and loads nothing more.
-      const old = await browser.newPage();
-      await old.addInitScript(() => {
-        delete window.WebAssembly;
-      });
-      await old.goto(url);
-      assert.equal(await old.evaluate(() => document.body.dataset.state), "failed");
-      assert.match(await old.textContent("#status"), /cannot run WebAssembly/);
-      assert.equal(await old.evaluate(() => typeof window.Module), "undefined");
-      await old.close();
-    }
-
-    if (wanted("pause")) await pauseAndHints(browser, url);
-    if (wanted("layout")) await wholePicture(browser, url);
-    if (wanted("offline")) await installedAndOffline(browser);
-    if (opts.zip && wanted("zip")) await zipForGameSites(browser, opts.zip, refs);
-    if (opts.runner && wanted("watch")) await watchingAReplay(browser, url);
-    if (opts.runner && wanted("touch")) {
-      for (const [width, height] of [[844, 390], [1180, 820]]) {
-        await onScreenControls(browser, url, width, height);
-      }
-    }
-    if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
-    if (wanted("settings")) await playerSettings(browser, url, refs);
-    if (opts.runner && wanted("again")) await playingAgain(browser, url);
-    if (opts.runner && wanted("back")) await steppingBack(browser, url);
-  } catch (e) {
-    await saveFailureShot(page, "failure.png");
-    throw e;
+      if (opts.runner && wanted("keeping")) await keepingAGame(browser, url);
+      if (wanted("settings")) await playerSettings(browser, url, refs);
+      if (opts.runner && wanted("again")) await playingAgain(browser, url);
+      if (opts.runner && wanted("back")) await steppingBack(browser, url);
+    });
   } finally {
     await browser.close();
     server.close();
