@@ -240,10 +240,6 @@ uint8_t ResumingBackend::Take() {
     return b;
 }
 
-bool ResumingBackend::OpenScreen(std::string& reason) {
-    return inner_.OpenScreen(reason);
-}
-
 void ResumingBackend::CloseScreen() {
     if (!keepScreenOpen) inner_.CloseScreen();
 }

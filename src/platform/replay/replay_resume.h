@@ -119,7 +119,6 @@ class ResumingBackend : public WrappingBackend {
     uint32_t HandOverFrame() const { return handOverFrame_; }  // 0: at a key wait or never
     const RunLog& Log() const { return log_; }
 
-    bool OpenScreen(std::string& reason) override;
     void CloseScreen() override;
     bool KeyAvailable() override;
     uint8_t ReadKeyByte() override;
