@@ -6,42 +6,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "e2e/runner_files.h"
-#include "sdl/x_session.h"
+#include "sdl/desktop_play.h"
 
-namespace {
-
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::vector<std::string> Env(const XSession& x, const std::string& data) {
-    return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data,
-            "XDG_PICTURES_DIR=" + data + "/pictures", kLeakRules};
-}
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        names.push_back(e.path().filename().string());
-    }
-    return names;
-}
-
-}  // namespace
+class KovraReplaySignals : public WindowTest {};
+class KovraFullDisk : public WindowTest {};
 
 // A replay that lasts (a quarter of a minute of play before Q) stopped by each stop signal.
-TEST(KovraReplaySignals, AWatchedReplayEndsByTheSignalAsTheGameDoes) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplaySignals, AWatchedReplayEndsByTheSignalAsTheGameDoes) {
     Scratch scratch;
+    const Folders folders{scratch / "data", scratch / "data/pictures"};
     const std::string replay = scratch.Write(
         "long.keys", "# replay of kovra " KOVRA_TEST_VERSION
                      "\nx\nn\nclock:10:00:00.00 clock:10:00:00.00 clock:10:00:00.00\n@100:q\nx\n"
@@ -49,7 +25,7 @@ TEST(KovraReplaySignals, AWatchedReplayEndsByTheSignalAsTheGameDoes) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         const std::string log = scratch / "watch.log";
-        Child watch = Spawn({kKovra, "--replay", replay}, Env(x, scratch / "data"), log);
+        Child watch = Spawn({kKovra, "--replay", replay}, folders.Env(x), log);
         ASSERT_NE(x.FindWindow("Kovra - replay", 10), 0u) << ReadFile(log);
         Pause(300);
         ASSERT_TRUE(watch.Running()) << ReadFile(log);
@@ -61,26 +37,20 @@ TEST(KovraReplaySignals, AWatchedReplayEndsByTheSignalAsTheGameDoes) {
 
 // The game under a file-size limit of no bytes at all: the write fails, the game says so in one
 // line and ends as it would have; no file is left in the folder.
-TEST(KovraFullDisk, AReplayTheDiskCannotHoldIsSaidInOneLineAndLeavesNothing) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraFullDisk, AReplayTheDiskCannotHoldIsSaidInOneLineAndLeavesNothing) {
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "stopped by SIGTERM" : "played to its end");
         Scratch scratch;
-        const std::string data = scratch / "data", log = scratch / "kovra.log";
-        const std::string folder = data + "/kovra/replays";
+        const Folders folders{scratch / "data", scratch / "data/pictures"};
+        const std::string log = scratch / "kovra.log", folder = folders.data + "/kovra/replays";
         // What the game says goes through a pipe, which the limit does not hold back.
         const std::string pipe = scratch / "said";
         ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
         Child reader = Spawn({"cat", pipe}, {}, log);
-        Child game = Spawn({"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\"", kKovra}, Env(x, data),
-                           pipe);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-        Pause(300);
-        ASSERT_EQ(x.Run("xdotool key n"), 0);
-        Pause(1500);
+        Child game =
+            Spawn({"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\"", kKovra}, folders.Env(x), pipe);
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, window));
         if (bySignal) {
             ASSERT_TRUE(game.Running()) << ReadFile(log);
             ASSERT_EQ(kill(game.pid, SIGTERM), 0);
