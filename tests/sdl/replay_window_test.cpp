@@ -8,32 +8,21 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "e2e/runner_files.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/palette.h"
 #include "platform/screenshot/screenshot.h"
+#include "sdl/desktop_play.h"
 #include "sdl/shown_share.h"
-#include "sdl/x_session.h"
+
+class KovraReplayWindow : public WindowTest {};
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Whether text starts with "kovra_YYYY-MM-DD_HH-MM-SS" (digits where the shape has d); the rest
 // goes into `rest`.
@@ -46,33 +35,6 @@ bool Stamped(const std::string& text, std::string& rest) {
     }
     rest = text.substr(shape.size());
     return true;
-}
-
-// The decimal number that follows `label` in text, or nothing.
-std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label);
-    if (at == std::string::npos) return std::nullopt;
-    size_t i = at + label.size();
-    const size_t start = i;
-    if (i < text.size() && text[i] == '-') ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == start || (i == start + 1 && text[start] == '-')) return std::nullopt;
-    return std::stoi(text.substr(start, i - start));
-}
-
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// Takes the desktop game just started, its output going to `log`, past its title and its
-// briefing's question into play; a failure when its window does not show.
-void IntoPlay(const XSession& x, const std::string& log, unsigned long& window) {
-    window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(window, 0u) << ReadFile(log);
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(window) + " key x"), 0);
-    Pause(300);
-    ASSERT_EQ(x.Run("xdotool key n"), 0);
-    Pause(1500);
 }
 
 // A program watching a replay ends within `seconds` with status 0, having said nothing.
@@ -114,14 +76,6 @@ int CalibratedDelayMs(const std::string& replay) {
     return ms <= 200 ? 150 : ms <= 500 ? 40 : 0;
 }
 
-struct Folders {
-    std::string data, pictures;
-    std::vector<std::string> Env(const XSession& x) const {
-        return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data,
-                "XDG_PICTURES_DIR=" + pictures, kLeakRules};
-    }
-};
-
 // As ExpectEndsQuietly, for a program that only watched a replay: it kept none.
 void ExpectWatchedKeepingNothing(Child& watch, double seconds, const std::string& log,
                                  const Folders& folders) {
@@ -145,9 +99,7 @@ void FindTheOneKeptReplay(const Folders& folders, KeptReplay& kept) {
 
 }  // namespace
 
-TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheWindow) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheWindow) {
     Scratch scratch;
     const Folders folders{scratch / "data", scratch / "pictures"};
     const std::string log = scratch / "kovra.log";
@@ -159,13 +111,8 @@ TEST(KovraReplayWindow, AGameInTheWindowIsKeptAndReplaysExactlyHeadlessAndInTheW
         std::filesystem::remove_all(folders.data);
         std::filesystem::remove_all(folders.pictures);
         Child game = Spawn({kKovra}, folders.Env(x), log);
-        const unsigned long window = x.FindWindow("Kovra", 10);
-        ASSERT_NE(window, 0u) << ReadFile(log);
-        const std::string w = std::to_string(window);
-        ASSERT_EQ(x.Run("xdotool windowfocus --sync " + w + " key x"), 0);
-        Pause(500);
-        ASSERT_EQ(x.Run("xdotool key n"), 0);
-        Pause(1500);  // the cockpit, the calibration and the first frames
+        unsigned long window = 0;
+        ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, window));
         // Kills with the hidden key, warps, the laser, and F12 in the middle of it all.
         for (const char* k : {"k", "Left", "Left", "space", "F12", "2", "k", "Right", "5", "r",
                               "Prior", "3", "k", "space"}) {
@@ -337,9 +284,7 @@ TEST(KovraReplayFile, ADamagedReplayOrOneOfAnotherVersionIsRefusedWithOneLine) {
 
 // A replay opened as a document, as a file manager's double-click or a drop onto the program
 // passes it (kovra FILE), is watched in the window to the score screen kovra-run shows for it.
-TEST(KovraReplayWindow, AReplayOpenedAsADocumentIsWatchedToItsScoreScreen) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplayWindow, AReplayOpenedAsADocumentIsWatchedToItsScoreScreen) {
     Scratch scratch;
     const Folders folders{scratch / "data", scratch / "pictures"};
     const std::string replay = scratch.Write("game.keys", HandReplay(KOVRA_TEST_VERSION, ""));
@@ -366,9 +311,7 @@ TEST(KovraReplayWindow, AReplayOpenedAsADocumentIsWatchedToItsScoreScreen) {
     ExpectWatchedKeepingNothing(watch, 60.0, scratch / "watch.log", folders);
 }
 
-TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStopsAReplay) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStopsAReplay) {
     Scratch scratch;
     const Folders folders{scratch / "data", scratch / "pictures"};
     // The picture at the end of frame 5 is not the one the "recording" names.
@@ -394,9 +337,7 @@ TEST(KovraReplayWindow, AReplayThatPartsFromItsGameSaysSoWhenItHappensAndEscStop
     ExpectWatchedKeepingNothing(stopped, 3.0, scratch / "esc.log", folders);
 }
 
-TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlaysOn) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlaysOn) {
     Scratch scratch;
     // A file where the folders should be: not even root can make a folder inside it.
     const std::string blocker = scratch.Write("blocker", "a file\n");
@@ -405,11 +346,8 @@ TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlays
     Child game = Spawn({kKovra}, folders.Env(x), log);
     unsigned long window = 0;
     ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, window));
-    ASSERT_EQ(x.Run("xdotool key F12"), 0);
-    Pause(300);
-    ASSERT_EQ(x.Run("xdotool key q"), 0);
-    Pause(1000);
-    ASSERT_EQ(x.Run("xdotool key x sleep 2 key Escape"), 0);
+    // F12 in play, Q, the score screen's key, then Esc once the play-again screen takes keys.
+    ASSERT_EQ(x.Run("xdotool key F12 sleep 0.3 key q sleep 1 key x sleep 2 key Escape"), 0);
     EXPECT_EQ(game.Wait(10.0), 0) << ReadFile(log);
     EXPECT_EQ(ReadFile(log),
               "kovra: games are not kept as replays: cannot write the folder '" + blocker +
@@ -420,9 +358,7 @@ TEST(KovraReplayWindow, FoldersThatCannotBeWrittenCostOneLineEachAndTheGamePlays
 
 // A game cut short, by the window's close button or by a signal, is kept as far as it went, and
 // plays back to the point where it was cut.
-TEST(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "window closed");
         Scratch scratch;
