@@ -9,21 +9,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "e2e/runner_files.h"
 #include "platform/graphics/graphics.h"
 #include "platform/replay/replay_files.h"
 #include "platform/window/program_screens.h"
+#include "sdl/desktop_play.h"
 #include "sdl/shown_share.h"
-#include "sdl/x_session.h"
 
 namespace {
-
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 std::vector<std::string> ReplaysIn(const std::string& data) {
     std::vector<std::string> paths;
@@ -38,16 +32,6 @@ std::vector<std::string> ReplaysIn(const std::string& data) {
 std::vector<std::string> Env(const XSession& x, const std::string& data) {
     return {"DISPLAY=" + x.Display(), "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + data,
             kLeakRules};
-}
-
-// The number after `label` in text, or nothing.
-std::optional<int> NumberAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label);
-    if (at == std::string::npos) return std::nullopt;
-    size_t end = at + label.size();
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end == at + label.size()) return std::nullopt;
-    return std::stoi(text.substr(at + label.size(), end - at - label.size()));
 }
 
 // The last frame of play a replay names: its last "@N:" key or "check:frame:N:".
@@ -195,12 +179,7 @@ void StartPlaying(const XSession& x, const std::string& data, const std::string&
     std::vector<std::string> args = {kKovra};
     if (sharp) args = {kKovra, "--picture", "sharp"};  // every pixel can be compared
     p.game.emplace(Spawn(args, Env(x, data), log));
-    p.window = x.FindWindow("Kovra", 10);
-    ASSERT_NE(p.window, 0u) << ReadFile(log);
-    ASSERT_EQ(x.Run("xdotool windowfocus --sync " + std::to_string(p.window) + " key x"), 0);
-    Pause(400);
-    ASSERT_EQ(Key(x, "n"), 0);
-    Pause(1200);  // the cockpit and the first frames
+    ASSERT_NO_FATAL_FAILURE(IntoPlay(x, log, p.window));
     ASSERT_EQ(Key(x, keys), 0);
 }
 
@@ -215,15 +194,29 @@ void QuitAndLeave(const XSession& x, unsigned long window, const Screens& screen
     ASSERT_EQ(Key(x, "Escape"), 0);
 }
 
+// After the keys typed in play: QuitAndLeave, then the program's end. `kept` is the text of the
+// one replay the game kept, or stays empty for a game lost before Q (its keys went to the score
+// screen and a second game).
+void QuitAndKeep(const XSession& x, Playing& p, const Screens& screens, const std::string& data,
+                 std::string& kept) {
+    ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x, p.window, screens));
+    const int status = p.game->Wait(10.0);
+    const std::vector<std::string> replays = ReplaysIn(data);
+    if (status == 0 && replays.size() == 1) kept = ReadFile(replays[0]);
+}
+
 }  // namespace
+
+// Each test plays in a folder of its own, the game's data folder in it and its output beside.
+class KovraPlayAgainWindow : public WindowTest {
+  protected:
+    Scratch scratch;
+    const std::string data = scratch / "data", log = scratch / "kovra.log";
+};
 
 // Two games in one window: the first quit and its score screen left with a key, Enter and Esc in
 // the play-again screen's first second ignored, Enter after it; the second quit too, then Esc.
-TEST(KovraPlayAgainWindow, EnterPlaysASecondGameAndEscEndsTheProgram) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
-    Scratch scratch;
-    const std::string data = scratch / "data", log = scratch / "kovra.log";
+TEST_F(KovraPlayAgainWindow, EnterPlaysASecondGameAndEscEndsTheProgram) {
     const Screens screens(scratch);
     // Shown sharp, so that the window's picture tells each screen exactly.
     Child game = Spawn({kKovra, "--picture", "sharp"}, Env(x, data), log);
@@ -300,11 +293,7 @@ TEST(KovraPlayAgainWindow, EnterPlaysASecondGameAndEscEndsTheProgram) {
 // A game closed mid-play, the program started again: the offer to continue, Enter, the last
 // recorded frame's picture dimmed until a key, then the game played on to its end: its replay
 // holds the whole game.
-TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
-    Scratch scratch;
-    const std::string data = scratch / "data", log = scratch / "kovra.log";
+TEST_F(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
     const Screens screens(scratch);
     // A few seeds put a ship so close that the freighter burns up within seconds, before the
     // window is closed or soon after the game is continued: such a game is played again, from
@@ -384,15 +373,10 @@ TEST(KovraPlayAgainWindow, AGameClosedMidPlayIsContinuedWhereItWasLeft) {
 
 // Backspace in play: the picture of the frame five seconds earlier, dimmed until a key, then the
 // game played to its end gives a replay that reproduces the branch played last.
-TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
-    Scratch scratch;
-    const std::string data = scratch / "data", log = scratch / "kovra.log";
+TEST_F(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     const Screens screens(scratch);
     std::optional<Capture> back;
     std::string text;
-    std::vector<std::string> replays;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
         Playing p;
         ASSERT_NO_FATAL_FAILURE(StartPlaying(x, data, log, "a a Left", p, true));
@@ -405,13 +389,10 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
         Pause(400);
         ASSERT_EQ(Key(x, "z"), 0);
         Pause(400);
-        ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x, p.window, screens));
-        const int status = p.game->Wait(10.0);
-        replays = ReplaysIn(data);
-        // A game lost before Backspace: its keys went to the score screen and a second game.
-        if (status != 0 || replays.size() != 1) continue;
-        EXPECT_EQ(ReadFile(log), "");
-        text = ReadFile(replays[0]);
+        ASSERT_NO_FATAL_FAILURE(QuitAndKeep(x, p, screens, data, text));
+        if (!text.empty()) {
+            EXPECT_EQ(ReadFile(log), "");
+        }
     }
     ASSERT_FALSE(text.empty()) << "every attempt lost the freighter before Backspace";
     EXPECT_NE(text.find("\n# rewound 1 times\n"), std::string::npos) << text;
@@ -420,7 +401,8 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
     ASSERT_TRUE(target.has_value()) << text;
     EXPECT_GE(*target, 1);
     EXPECT_NE(text.find(":z\n"), std::string::npos) << text;
-    ExpectReproduced(scratch, replays[0]);
+    const std::string replay = ReplaysIn(data)[0];
+    ExpectReproduced(scratch, replay);
     // Named and noted by when the game began, before its first clock reading (the calibration's,
     // a second or two in), not by when it was stepped back.
     const size_t noted = text.find(" at ", text.find("# recorded on the desktop on "));
@@ -432,7 +414,7 @@ TEST(KovraPlayAgainWindow, BackspaceStepsBackToAnEarlierFrame) {
                std::stoi(text.substr(at + 6, 2));
     };
     EXPECT_LE(seconds(noted + 4), seconds(clock + 6)) << text.substr(0, 300);
-    const Image earlier = RunnerShot(scratch, replays[0], *target);
+    const Image earlier = RunnerShot(scratch, replay, *target);
     EXPECT_EQ(ShownOtherwise(*back, earlier, true), 0) << "not the picture of frame " << *target;
 }
 
@@ -457,11 +439,7 @@ std::string LeftReplay(const std::string& version, const std::string& more) {
 
 // The newest kept game left unfinished is offered before the title, said as the offer's screen
 // says it; a key other than Enter starts a new game, and the left game's replay stays.
-TEST(KovraPlayAgainWindow, TheNewestGameLeftUnfinishedIsOfferedAndAnyOtherKeyPlaysANewOne) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
-    Scratch scratch;
-    const std::string data = scratch / "data", log = scratch / "kovra.log";
+TEST_F(KovraPlayAgainWindow, TheNewestGameLeftUnfinishedIsOfferedAndAnyOtherKeyPlaysANewOne) {
     std::filesystem::create_directories(data + "/kovra/replays");
     const std::string left = data + "/kovra/replays/kovra_2026-12-25_07-30-12_unfinished.keys";
     const std::string text = LeftReplay(KOVRA_TEST_VERSION, "");
@@ -490,9 +468,7 @@ TEST(KovraPlayAgainWindow, TheNewestGameLeftUnfinishedIsOfferedAndAnyOtherKeyPla
 
 // A game that cannot be continued (another version's, or one its game does not reproduce),
 // offered or asked for: one line on standard error, a new game, nothing deleted.
-TEST(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStarts) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
+TEST_F(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStarts) {
     struct Case {
         const char* name;
         std::string text;
@@ -514,8 +490,7 @@ TEST(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch scratch;
-        const std::string data = scratch / "data", log = scratch / "kovra.log";
+        std::filesystem::remove_all(data);
         std::filesystem::create_directories(data + "/kovra/replays");
         const std::string left = data + "/kovra/replays/kovra_2026-12-25_07-30-12_unfinished.keys";
         std::ofstream(left, std::ios::binary) << c.text;
@@ -537,11 +512,7 @@ TEST(KovraPlayAgainWindow, AGameThatCannotBeContinuedCostsOneLineAndANewGameStar
 // Backspace again while the earlier picture waits steps back further, from where the last step
 // went (a key held down does the same by its repeats, which this X server does not make); the
 // game then played on is reproduced from its replay.
-TEST(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
-    XSession x;
-    REQUIRE_X_SESSION(x);
-    Scratch scratch;
-    const std::string data = scratch / "data", log = scratch / "kovra.log";
+TEST_F(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
     const Screens screens(scratch);
     std::string text;
     for (int attempt = 1; attempt <= 4 && text.empty(); ++attempt) {
@@ -552,11 +523,7 @@ TEST(KovraPlayAgainWindow, BackspaceAgainStepsFurtherBack) {
         Pause(500);
         ASSERT_EQ(Key(x, "Return"), 0);  // ends the wait
         Pause(400);
-        ASSERT_NO_FATAL_FAILURE(QuitAndLeave(x, p.window, screens));
-        const int status = p.game->Wait(10.0);
-        const std::vector<std::string> replays = ReplaysIn(data);
-        if (status != 0 || replays.size() != 1) continue;  // lost before Backspace
-        text = ReadFile(replays[0]);
+        ASSERT_NO_FATAL_FAILURE(QuitAndKeep(x, p, screens, data, text));  // empty: lost before it
     }
     ASSERT_FALSE(text.empty()) << "every attempt lost the freighter before Backspace";
     const std::optional<int> rewound = NumberAfter(text, "# rewound ");
