@@ -457,12 +457,14 @@ TEST(PlaceWindow, KeepsTheWindowOnTheDesktopsThatExist) {
     const std::vector<DesktopRect> one = {{0, 0, 1920, 1080}};
     const std::vector<DesktopRect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     const WindowPlaceSize fits{1152, 864};
-    auto at = [](std::optional<WindowPlaceSize> size, std::optional<WindowPlacePosition> pos) {
+    // The settings of a window of w x h kept centred, or kept at (x, y).
+    auto kept = [](int w, int h, std::optional<WindowPlacePosition> at = std::nullopt) {
         Settings s;
-        s.size = size;
-        s.position = pos;
+        s.size = WindowPlaceSize{w, h};
+        s.position = at;
         return s;
     };
+    const WindowPlacePosition second{2000, 100};  // on the second desktop
     const struct {
         const char* what;
         Settings settings;
@@ -470,34 +472,22 @@ TEST(PlaceWindow, KeepsTheWindowOnTheDesktopsThatExist) {
         WindowStart expected;
     } cases[] = {
         {"nothing set: the size that fits, centred", Settings{}, one, {true, 0, 0, 1152, 864}},
-        {"a size, centred",
-         at(WindowPlaceSize{800, 600}, std::nullopt),
-         one,
-         {true, 0, 0, 800, 600}},
-        {"where it was",
-         at(WindowPlaceSize{800, 600}, WindowPlacePosition{100, 50}),
-         one,
-         {false, 100, 50, 800, 600}},
-        {"on the second desktop",
-         at(WindowPlaceSize{800, 600}, WindowPlacePosition{2000, 100}),
-         two,
-         {false, 2000, 100, 800, 600}},
+        {"a size, centred", kept(800, 600), one, {true, 0, 0, 800, 600}},
+        {"where it was", kept(800, 600, {{100, 50}}), one, {false, 100, 50, 800, 600}},
+        {"on the second desktop", kept(800, 600, second), two, {false, 2000, 100, 800, 600}},
         {"the second desktop gone: centred on the first",
-         at(WindowPlaceSize{800, 600}, WindowPlacePosition{2000, 100}),
+         kept(800, 600, second),
          one,
          {true, 0, 0, 800, 600}},
         {"half off the edge: moved onto it",
-         at(WindowPlaceSize{800, 600}, WindowPlacePosition{1500, 700}),
+         kept(800, 600, {{1500, 700}}),
          one,
          {false, 1120, 480, 800, 600}},
         {"larger than the desktop it is on: no larger",
-         at(WindowPlaceSize{2500, 1500}, WindowPlacePosition{1900, 10}),
+         kept(2500, 1500, {{1900, 10}}),
          two,
          {false, 1920, 0, 1280, 1024}},
-        {"no desktop known: as set",
-         at(WindowPlaceSize{800, 600}, WindowPlacePosition{5, 5}),
-         {},
-         {true, 0, 0, 800, 600}},
+        {"no desktop known: as set", kept(800, 600, {{5, 5}}), {}, {true, 0, 0, 800, 600}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
