@@ -49,8 +49,7 @@ TEST(PictureScaler, LooksAsSdlsWholeFactorThenLinearEnlargement) {
     const Picture p = Pattern(3);
     for (const auto& size : kSizes) {
         SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
-        PictureScaler s;
-        s.SetLayout(LayoutFor(size[0], size[1]));
+        PictureScaler s = ScalerFor(size);
         const std::vector<uint32_t> ours = DrawWhole(s, p);
         const std::vector<uint32_t> sdls = SdlsEnlargement(p, s.Layout());
         ASSERT_EQ(ours.size(), sdls.size());

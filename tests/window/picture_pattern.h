@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -46,6 +47,16 @@ inline std::vector<uint32_t> DrawWhole(PictureScaler& s, const Picture& p, bool 
     s.Draw(p.data(), Argb(dimmed), s.Whole(), reinterpret_cast<uint8_t*>(px.data()),
            static_cast<size_t>(l.w) * 4);
     return px;
+}
+
+// A scaler laid out for a window of size[0] x size[1], then set to `mode` where one is given (else
+// in the mode a new scaler starts in).
+inline PictureScaler ScalerFor(const int (&size)[2],
+                               std::optional<PictureMode> mode = std::nullopt) {
+    PictureScaler s;
+    s.SetLayout(LayoutFor(size[0], size[1]));
+    if (mode) s.SetMode(*mode);
+    return s;
 }
 
 inline int Channel(uint32_t c, int k) {

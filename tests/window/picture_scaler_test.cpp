@@ -145,10 +145,8 @@ TEST(PictureScaler, ScanlinesDarkenTheLastWindowRowOfEveryPictureRowThreeOrMoreH
     const Picture rows = Stripes(false);
     for (const auto& size : kSizes) {
         SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
-        PictureScaler s;
-        s.SetLayout(LayoutFor(size[0], size[1]));
+        PictureScaler s = ScalerFor(size, PictureMode::kSharp);
         const int w = s.Layout().w;
-        s.SetMode(PictureMode::kSharp);
         const std::vector<uint32_t> sharp = DrawWhole(s, p);
         // Which window rows each picture row takes, from the sharp picture of its rows.
         const std::vector<uint32_t> striped = DrawWhole(s, rows);
