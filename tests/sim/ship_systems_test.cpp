@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/graphics/graphics.h"
 #include "sim/sim.h"
 #include "support/sim_fixture.h"
@@ -13,6 +15,30 @@ int RedPixelsInGauges() {
         for (int x = 0; x < 640; ++x) n += ScreenPixel(x, y) == 4;
     }
     return n;
+}
+
+// The freighter's systems a case starts from; what a case leaves out keeps its start-of-play value.
+struct Systems {
+    std::optional<double> hydrogen{}, thrustX{}, thrustY{}, thrustZ{};
+    std::optional<bool> laserOn{}, laserUsable{};
+    std::optional<double> laserTemp{}, hullTemp{}, contField{}, tankerTemp{};
+    std::optional<int16_t> lowFieldFrames{};
+};
+
+// A fresh game with the systems a case names.
+void StartWith(const Systems& s) {
+    ResetSimGame();
+    if (s.hydrogen) game.hydrogen = *s.hydrogen;
+    if (s.thrustX) game.thrustX = *s.thrustX;
+    if (s.thrustY) game.thrustY = *s.thrustY;
+    if (s.thrustZ) game.thrustZ = *s.thrustZ;
+    if (s.laserOn) game.laserOn = *s.laserOn;
+    if (s.laserUsable) game.laserUsable = *s.laserUsable;
+    if (s.laserTemp) game.laserTemp = *s.laserTemp;
+    if (s.hullTemp) game.hullTemp = *s.hullTemp;
+    if (s.contField) game.contField = *s.contField;
+    if (s.tankerTemp) game.tankerTemp = *s.tankerTemp;
+    if (s.lowFieldFrames) game.lowFieldFrames = *s.lowFieldFrames;
 }
 
 // A laser switched on at the start of a game: lock-out in frame 160, the first weak-field frame 300
@@ -116,32 +142,34 @@ TEST_F(SimTest, PointerIsXorDrawnOverTheScale) {
 
 TEST_F(SimTest, HydrogenBurnsWithThrustAndTheLiqOxyPointerFollows) {
     struct Case {
-        double hydrogen, thrustX, thrustY, thrustZ;
-        double after;
-        bool out;
+        const char* what;
+        Systems start;
+        struct {
+            double hydrogen;
+            bool out;
+        } after;
     };
     const Case cases[] = {
-        {115, 0, 0, 0, 115, false},         // no thrust, no burn
-        {115, 0.3125, 0, 0, 114.5, false},  // 1.6 x 0.3125
-        {100, 0.0625, 0.0625, 0.03125, 100 - 1.6 * 0.09375, false},
-        {2.6, 0.3125, 0, 0, 2.1, false},
-        {2.5, 0.3125, 0, 0, 2, true},  // not above 2 + burn
-        {2.3, 0, 0.3125, 0, 2, true},
-        {2, 0, 0, 0, 2, true},
+        {"no thrust, no burn", {.hydrogen = 115}, {115, false}},
+        {"1.6 x 0.3125", {.hydrogen = 115, .thrustX = 0.3125}, {114.5, false}},
+        {"on three axes",
+         {.hydrogen = 100, .thrustX = 0.0625, .thrustY = 0.0625, .thrustZ = 0.03125},
+         {100 - 1.6 * 0.09375, false}},
+        {"above 2 + burn", {.hydrogen = 2.6, .thrustX = 0.3125}, {2.1, false}},
+        {"not above 2 + burn", {.hydrogen = 2.5, .thrustX = 0.3125}, {2, true}},
+        {"2.3 with thrust on Y", {.hydrogen = 2.3, .thrustY = 0.3125}, {2, true}},
+        {"2 and no thrust", {.hydrogen = 2}, {2, true}},
     };
     for (const Case& c : cases) {
-        ResetSimGame();
-        game.hydrogen = c.hydrogen;
-        game.thrustX = c.thrustX;
-        game.thrustY = c.thrustY;
-        game.thrustZ = c.thrustZ;
+        SCOPED_TRACE(c.what);
+        StartWith(c.start);
         RunSimFrame();
-        EXPECT_NEAR(game.hydrogen, c.after, 1e-12) << c.hydrogen;
-        EXPECT_EQ(game.hydrogenOut, c.out) << c.hydrogen;
+        EXPECT_NEAR(game.hydrogen, c.after.hydrogen, 1e-12);
+        EXPECT_EQ(game.hydrogenOut, c.after.out);
         const int column = 30 + game.hydrogenMarkPrev;
-        EXPECT_EQ(RedPixelsInPointerBand(column, 219), 15) << c.hydrogen;
-        EXPECT_EQ(RedPixelsInPointerBand(column, 259), 15) << c.hydrogen;
-        if (c.out) {
+        EXPECT_EQ(RedPixelsInPointerBand(column, 219), 15);
+        EXPECT_EQ(RedPixelsInPointerBand(column, 259), 15);
+        if (c.after.out) {
             // Cut in the same frame, before the motion step: no velocity is gained.
             EXPECT_EQ(game.thrustX, 0);
             EXPECT_EQ(game.thrustY, 0);
@@ -149,7 +177,7 @@ TEST_F(SimTest, HydrogenBurnsWithThrustAndTheLiqOxyPointerFollows) {
             EXPECT_EQ(game.velX, 0);
             EXPECT_EQ(game.velY, 0);
         } else {
-            EXPECT_EQ(game.velX, c.thrustX);
+            EXPECT_EQ(game.velX, c.start.thrustX.value_or(0));
         }
     }
 }
@@ -157,68 +185,77 @@ TEST_F(SimTest, HydrogenBurnsWithThrustAndTheLiqOxyPointerFollows) {
 TEST_F(SimTest, LaserTemperatureAndFieldRules) {
     struct Case {
         const char* what;
-        bool on, usable;
-        double laserTemp, contField;
-        double laserAfter, fieldAfter;
+        Systems start;
+        struct {
+            double laserTemp, contField;
+        } after;
     };
     const Case cases[] = {
-        {"firing", true, true, 50, 100, 50.5, 99.75},
-        {"locked out: cools, field still drains", true, false, 90, 100, 89.8, 99.75},
-        {"off: cools, field recovers", false, true, 90, 100, 89.8, 100.3},
-        {"off and cold", false, true, 20, 113.9, 20, 114.2},
-        {"cooling stops at 20 from above", false, true, 20.1, 114, 19.9, 114},
-        {"field drains only above 20", true, true, 50, 20, 50.5, 20},
-        {"field just above 20", true, true, 50, 20.1, 50.5, 19.85},
+        {"firing", {.laserOn = true, .laserTemp = 50, .contField = 100}, {50.5, 99.75}},
+        {"locked out: cools, field still drains",
+         {.laserOn = true, .laserUsable = false, .laserTemp = 90, .contField = 100},
+         {89.8, 99.75}},
+        {"off: cools, field recovers",
+         {.laserOn = false, .laserTemp = 90, .contField = 100},
+         {89.8, 100.3}},
+        {"off and cold", {.laserOn = false, .laserTemp = 20, .contField = 113.9}, {20, 114.2}},
+        {"cooling stops at 20 from above",
+         {.laserOn = false, .laserTemp = 20.1, .contField = 114},
+         {19.9, 114}},
+        {"field drains only above 20",
+         {.laserOn = true, .laserTemp = 50, .contField = 20},
+         {50.5, 20}},
+        {"field just above 20",
+         {.laserOn = true, .laserTemp = 50, .contField = 20.1},
+         {50.5, 19.85}},
     };
     for (const Case& c : cases) {
-        ResetSimGame();
-        game.laserOn = c.on;
-        game.laserUsable = c.usable;
-        game.laserTemp = c.laserTemp;
-        game.contField = c.contField;
+        SCOPED_TRACE(c.what);
+        StartWith(c.start);
         UpdateShipSystems();
-        EXPECT_NEAR(game.laserTemp, c.laserAfter, 1e-12) << c.what;
-        EXPECT_NEAR(game.contField, c.fieldAfter, 1e-12) << c.what;
+        EXPECT_NEAR(game.laserTemp, c.after.laserTemp, 1e-12);
+        EXPECT_NEAR(game.contField, c.after.contField, 1e-12);
     }
 }
 
 TEST_F(SimTest, ChecksAtTheirExactThresholds) {
+    struct After {
+        bool usable = true, killed = false, tankerLost = false;
+        int16_t weakFrames = 0;
+    };
     struct Case {
         const char* what;
-        bool usable;
-        double laserTemp, hullTemp, contField, tankerTemp;
-        int16_t weakFrames;
-        bool usableAfter, killed, tankerLost;
-        int16_t weakFramesAfter;
+        Systems start;
+        After after;
     };
     const Case cases[] = {
-        {"laser at 100 locks out", true, 100, 20, 115, 0, 0, false, false, false, 0},
-        {"laser just below 100", true, 99.99, 20, 115, 0, 0, true, false, false, 0},
-        {"locked laser at 75 stays locked", false, 75, 20, 115, 0, 0, false, false, false, 0},
-        {"locked laser below 75 is released", false, 74.99, 20, 115, 0, 0, true, false, false, 0},
-        {"hull at 118 kills", true, 20, 118, 115, 0, 0, true, true, false, 0},
-        {"hull just below 118", true, 20, 117.99, 115, 0, 0, true, false, false, 0},
-        {"field at 40 is weak", true, 20, 20, 40, 0, 0, true, false, false, 1},
-        {"field above 40", true, 20, 20, 40.01, 0, 5, true, false, false, 5},
-        {"50th weak frame kills", true, 20, 20, 39, 0, 49, true, true, false, 50},
-        {"49th does not", true, 20, 20, 39, 0, 48, true, false, false, 49},
-        {"tanker at 118 is lost", true, 20, 20, 115, 118, 0, true, false, true, 0},
-        {"tanker just below", true, 20, 20, 115, 117.99, 0, true, false, false, 0},
+        {"laser at 100 locks out", {.laserTemp = 100}, {.usable = false}},
+        {"laser just below 100", {.laserTemp = 99.99}, {}},
+        {"locked laser at 75 stays locked",
+         {.laserUsable = false, .laserTemp = 75},
+         {.usable = false}},
+        {"locked laser below 75 is released", {.laserUsable = false, .laserTemp = 74.99}, {}},
+        {"hull at 118 kills", {.hullTemp = 118}, {.killed = true}},
+        {"hull just below 118", {.hullTemp = 117.99}, {}},
+        {"field at 40 is weak", {.contField = 40}, {.weakFrames = 1}},
+        {"field above 40", {.contField = 40.01, .lowFieldFrames = 5}, {.weakFrames = 5}},
+        {"50th weak frame kills",
+         {.contField = 39, .lowFieldFrames = 49},
+         {.killed = true, .weakFrames = 50}},
+        {"49th does not", {.contField = 39, .lowFieldFrames = 48}, {.weakFrames = 49}},
+        {"tanker at 118 is lost", {.tankerTemp = 118}, {.tankerLost = true}},
+        {"tanker just below", {.tankerTemp = 117.99}, {}},
     };
     for (const Case& c : cases) {
-        ResetSimGame();
-        game.laserUsable = c.usable;
-        game.laserTemp = c.laserTemp;
-        game.hullTemp = c.hullTemp;
-        game.contField = c.contField;
-        game.tankerTemp = c.tankerTemp;
-        game.lowFieldFrames = c.weakFrames;
+        SCOPED_TRACE(c.what);
+        // The other systems are well inside their bounds at the start of play.
+        StartWith(c.start);
         CheckShipSystems();
-        EXPECT_EQ(game.laserUsable, c.usableAfter) << c.what;
-        EXPECT_EQ(game.playerKilled, c.killed) << c.what;
-        EXPECT_EQ(game.playEnded, c.killed) << c.what;
-        EXPECT_EQ(game.tankerDestroyed, c.tankerLost) << c.what;
-        EXPECT_EQ(game.lowFieldFrames, c.weakFramesAfter) << c.what;
+        EXPECT_EQ(game.laserUsable, c.after.usable);
+        EXPECT_EQ(game.playerKilled, c.after.killed);
+        EXPECT_EQ(game.playEnded, c.after.killed);
+        EXPECT_EQ(game.tankerDestroyed, c.after.tankerLost);
+        EXPECT_EQ(game.lowFieldFrames, c.after.weakFrames);
     }
 }
 
