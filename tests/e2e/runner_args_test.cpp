@@ -38,8 +38,7 @@ TEST(RunnerArguments, EachBadArgumentIsNamedAndLeavesNoFiles) {
     const std::string outs =
         "--shot exit:" + (s / "e.png") + " --shot wait:1:" + (s / "w.pgm") + " ";
     const struct {
-        std::string args;
-        std::string message;
+        std::string args, message;
     } cases[] = {
         {"--bogus", "unknown option '--bogus'"},
         {"extra", "unexpected argument 'extra'"},
