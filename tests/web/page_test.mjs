@@ -163,6 +163,21 @@ async function shownColours(page, points) {
   }, points);
 }
 
+// The page's own PNG decoding, as a function in the page to hand to page.evaluate: given a PNG in
+// base64, it gives the PNG's pixels (the ImageData of a canvas it is drawn on, of its size).
+function pngDecoder(page) {
+  return page.evaluateHandle(() => async (base64) => {
+    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(base64),
+      (c) => c.charCodeAt(0))], { type: "image/png" }));
+    const c = document.createElement("canvas");
+    c.width = bitmap.width;
+    c.height = bitmap.height;
+    const g = c.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    return g.getImageData(0, 0, c.width, c.height);
+  });
+}
+
 // Key presses delivered to the canvas all at once, before the game runs again; returns which
 // of them the page kept from the browser.
 async function dispatchKeys(page, keys) {
@@ -992,19 +1007,12 @@ async function playerSettings(browser, url, refs) {
     // hold a colour that is one of the sixteen at half brightness and not one of the sixteen.
     const looks = async () => {
       const shot = (await page.locator("#screen").screenshot()).toString("base64");
-      return page.evaluate(async ([shot, palette]) => {
+      return page.evaluate(async ([decode, shot, palette]) => {
         const known = new Set(palette.map((hex) => parseInt(hex, 16)));
         const halved = new Set(palette.map((hex) => (parseInt(hex, 16) >> 1) & 0x7f7f7f)
           .filter((c) => !known.has(c)));
-        const image = new Image();
-        image.src = `data:image/png;base64,${shot}`;
-        await image.decode();
-        const copy = document.createElement("canvas");
-        copy.width = image.width;
-        copy.height = image.height;
-        const cc = copy.getContext("2d");
-        cc.drawImage(image, 0, 0);
-        const d = cc.getImageData(0, 0, copy.width, copy.height).data;
+        const copy = await decode(shot);
+        const d = copy.data;
         let foreign = 0;
         for (let y = 2; y < copy.height - 2; y++) {
           for (let x = 2; x < copy.width - 2; x++) {
@@ -1030,7 +1038,7 @@ async function playerSettings(browser, url, refs) {
         const ratio = window.devicePixelRatio;
         return { foreign, darkRows, other, width: c.width, height: c.height,
           boxWidth: Math.round(c.clientWidth * ratio), boxHeight: Math.round(c.clientHeight * ratio) };
-      }, [shot, PALETTE]);
+      }, [await pngDecoder(page), shot, PALETTE]);
     };
     const lookIs = async (mode) => {
       await page.waitForFunction((mode) => {
@@ -1216,15 +1224,9 @@ async function keepingAGame(browser, url) {
     for (const png of [inPlay, onScore]) {
       assert.match(png.name, /^kovra_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png$/);
       const bytes = readFileSync(png.file);
-      const image = await page.evaluate(async ({ data, palette }) => {
-        const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(data),
-          (c) => c.charCodeAt(0))], { type: "image/png" }));
-        const c = document.createElement("canvas");
-        c.width = bitmap.width;
-        c.height = bitmap.height;
-        const g = c.getContext("2d");
-        g.drawImage(bitmap, 0, 0);
-        const px = g.getImageData(0, 0, c.width, c.height).data;
+      const image = await page.evaluate(async ({ decode, data, palette }) => {
+        const c = await decode(data);
+        const px = c.data;
         const index = new Map(palette.map((hex, i) => [parseInt(hex, 16), i]));
         let text = "";
         for (let i = 0; i < px.length; i += 4) {
@@ -1232,7 +1234,7 @@ async function keepingAGame(browser, url) {
           text += k === undefined ? "z" : k.toString(16);
         }
         return { width: c.width, height: c.height, text };
-      }, { data: bytes.toString("base64"), palette: PALETTE });
+      }, { decode: await pngDecoder(page), data: bytes.toString("base64"), palette: PALETTE });
       assert.equal(image.width, 1280);
       assert.equal(image.height, 960);
       assert.ok(!image.text.includes("z"), "a colour that is none of the palette's");
