@@ -15,32 +15,21 @@
   const repeatEveryMs = 100;
   const quitArmedMs = 3000;
 
-  // The keys, as a keyboard's events give them.
+  // The keys, as a keyboard's events give them: a named key's place on the keyboard has its name,
+  // a letter's is KeyA.., a digit's Digit1..
   const keys = {
-    up: { key: "ArrowUp", code: "ArrowUp" },
-    down: { key: "ArrowDown", code: "ArrowDown" },
-    left: { key: "ArrowLeft", code: "ArrowLeft" },
-    right: { key: "ArrowRight", code: "ArrowRight" },
-    pageUp: { key: "PageUp", code: "PageUp" },
-    pageDown: { key: "PageDown", code: "PageDown" },
-    ctrlLeft: { key: "ArrowLeft", code: "ArrowLeft", ctrlKey: true },
-    ctrlRight: { key: "ArrowRight", code: "ArrowRight", ctrlKey: true },
     space: { key: " ", code: "Space" },
     minus: { key: "-", code: "Minus" },
     plus: { key: "+", code: "Equal", shiftKey: true },
-    insert: { key: "Insert", code: "Insert" },
-    delete: { key: "Delete", code: "Delete" },
-    a: { key: "a", code: "KeyA" },
-    z: { key: "z", code: "KeyZ" },
-    r: { key: "r", code: "KeyR" },
-    q: { key: "q", code: "KeyQ" },
-    y: { key: "y", code: "KeyY" },
-    n: { key: "n", code: "KeyN" },
-    enter: { key: "Enter", code: "Enter" },
-    escape: { key: "Escape", code: "Escape" },
-    pause: { key: "Pause", code: "Pause" },
+    ctrlLeft: { key: "ArrowLeft", code: "ArrowLeft", ctrlKey: true },
+    ctrlRight: { key: "ArrowRight", code: "ArrowRight", ctrlKey: true },
   };
-  for (let d = 1; d <= 6; d++) keys[`digit${d}`] = { key: String(d), code: `Digit${d}` };
+  const named = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight",
+    pageUp: "PageUp", pageDown: "PageDown", insert: "Insert", delete: "Delete", enter: "Enter",
+    escape: "Escape", pause: "Pause" };
+  for (const [name, key] of Object.entries(named)) keys[name] = { key, code: key };
+  for (const c of "azrqyn") keys[c] = { key: c, code: `Key${c.toUpperCase()}` };
+  for (let d = 1; d <= 6; d++) keys[d] = { key: String(d), code: `Digit${d}` };
 
   function send(type, k, repeat) {
     if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
@@ -142,34 +131,34 @@
     quitButton.textContent = "Quit";
   }
 
-  const k = (name) => () => keys[name];
+  // Buttons that type the key of their name; that aim (held, they repeat; by ten when that is
+  // on); that thrust (held, they repeat); and a pad of one button that types its key.
+  const typing = (id, label, title, repeats = false) => button(id, label, title, () => keys[id],
+    repeats);
+  const aiming = (id, label, title) => button(id, label, title, aim[id], true);
+  const thrust = (id, label, name) => typing(id, label, `${name}: thrust`, true);
+  const single = (padId, id, label, title) => pad(padId, [[typing(id, label, title)]]);
   // In play: aiming and the laser on the left; thrust, warps, the tanker, pause and quit on the right.
   const playLeft = pad("touch-aim", [
-    [tenButton, button("up", "\u2191", "Up (PgUp by 10)", aim.up, true),
-      button("space", "Laser", "Space: the laser on or off", k("space"))],
-    [button("left", "\u2190", "Left (Ctrl+Left by 10)", aim.left, true), null,
-      button("right", "\u2192", "Right (Ctrl+Right by 10)", aim.right, true)],
-    [null, button("down", "\u2193", "Down (PgDn by 10)", aim.down, true), null],
+    [tenButton, aiming("up", "\u2191", "Up (PgUp by 10)"),
+      typing("space", "Laser", "Space: the laser on or off")],
+    [aiming("left", "\u2190", "Left (Ctrl+Left by 10)"), null,
+      aiming("right", "\u2192", "Right (Ctrl+Right by 10)")],
+    [null, aiming("down", "\u2193", "Down (PgDn by 10)"), null],
   ]);
   const playRight = pad("touch-ship", [
-    [button("minus", "\u2212", "-: thrust", k("minus"), true),
-      button("insert", "Ins", "Ins: thrust", k("insert"), true),
-      button("a", "A", "A: thrust", k("a"), true)],
-    [button("plus", "+", "+: thrust", k("plus"), true),
-      button("delete", "Del", "Del: thrust", k("delete"), true),
-      button("z", "Z", "Z: thrust", k("z"), true)],
-    [1, 2, 3].map((d) => button(`${d}`, `${d}`, `${d}: warp to location ${d}`, k(`digit${d}`))),
-    [4, 5, 6].map((d) => button(`${d}`, `${d}`, d === 6 ? "6: at the gate, the next sector"
-      : `${d}: warp to location ${d}`, k(`digit${d}`))),
-    [button("r", "R", "R: at the gate, call the tanker", k("r")),
-      button("pause", "Pause", "Pause", k("pause")), quitButton],
+    [thrust("minus", "\u2212", "-"), thrust("insert", "Ins", "Ins"), thrust("a", "A", "A")],
+    [thrust("plus", "+", "+"), thrust("delete", "Del", "Del"), thrust("z", "Z", "Z")],
+    [1, 2, 3].map((d) => typing(`${d}`, `${d}`, `${d}: warp to location ${d}`)),
+    [4, 5, 6].map((d) => typing(`${d}`, `${d}`, d === 6 ? "6: at the gate, the next sector"
+      : `${d}: warp to location ${d}`)),
+    [typing("r", "R", "R: at the gate, call the tanker"), typing("pause", "Pause", "Pause"),
+      quitButton],
   ]);
-  const askLeft = pad("touch-yes", [[button("y", "Y", "Y: the briefing and the user guide", k("y"))]]);
-  const askRight = pad("touch-no", [[button("n", "N", "N: start at once", k("n"))]]);
-  const pagesLeft = pad("touch-skip", [[button("escape", "Esc", "Esc: skip the user guide",
-    k("escape"))]]);
-  const pagesRight = pad("touch-next", [[button("enter", "Next", "A key: the next screen",
-    k("enter"))]]);
+  const askLeft = single("touch-yes", "y", "Y", "Y: the briefing and the user guide");
+  const askRight = single("touch-no", "n", "N", "N: start at once");
+  const pagesLeft = single("touch-skip", "escape", "Esc", "Esc: skip the user guide");
+  const pagesRight = single("touch-next", "enter", "Next", "A key: the next screen");
   const pads = [playLeft, playRight, askLeft, askRight, pagesLeft, pagesRight];
 
   let on = false;
