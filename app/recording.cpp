@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,10 @@ struct DesktopRecording::Impl {
     // What the end of play adds when the program is stopped after the game ended in the frame
     // under way, before play's end was marked; empty otherwise.
     std::string ending;
+    // In play: the line that says how far it went, so that a game stopped by a signal is
+    // continued from the frame it was in, as one whose window was closed is.
+    std::string left;
+    uint32_t leftAfter = 0;
     char path[600] = {};
 
     Impl(Backend& inner, const std::tm& t)
@@ -67,24 +72,38 @@ struct DesktopRecording::Impl {
     void Prepare(std::optional<int> score) {
         Cut& c = cuts[1 - now];
         std::snprintf(c.name, sizeof c.name, "%s", ReplayName(started, score).c_str());
-        const std::string tail = ending + kStoppedEnd;
+        const std::string tail = ending + left + kStoppedEnd;
         c.tailSize = std::min(tail.size(), sizeof c.tail);
         std::memcpy(c.tail, tail.data(), c.tailSize);
+        // The copy is whole before a signal may take it.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         now = 1 - now;
     }
 
     // In the last frame of play, once the game has ended: a cut from now on keeps the game as
     // ended, as the end of play would have, with its score in the name.
     void AtWaitInPlay() {
-        if (!game.playEnded || recorder.PlayEnded()) {
-            return;  // play goes on after this frame
+        if (recorder.PlayEnded()) {
+            return;
         }
+        if (!game.playEnded) {
+            // Play goes on after this frame; a cut from now on was in play, after the last frame
+            // that ended.
+            if (recorder.Frames() > 0 && recorder.Frames() != leftAfter) {
+                leftAfter = recorder.Frames();
+                left = "# " + LeftInPlayComment(leftAfter) + "\n";
+                Prepare(std::nullopt);
+            }
+            return;
+        }
+        const bool wasLeft = !left.empty();
+        left.clear();
         const std::string was = ending;
         ending = recorder.PlayEndingNow();
         if (!ending.empty()) {
             ending += "# " + Result() + "\n";
         }
-        if (ending != was) {
+        if (ending != was || wasLeft) {
             Prepare(ending.empty() ? std::nullopt : std::optional<int>(TotalScore()));
         }
     }
@@ -214,6 +233,7 @@ DesktopRecording::DesktopRecording(Backend& inner, const std::tm& started)
     s->recorder.onPlayEnds = [s] {
         s->recorder.Comment(Impl::Result());
         s->ending.clear();
+        s->left.clear();
         s->Prepare(TotalScore());
     };
     s->recorder.onWaitInPlay = [s] { s->AtWaitInPlay(); };

@@ -412,6 +412,10 @@ TEST_F(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
         const std::string text = ReadFile(replay);
         EXPECT_NE(text.find(":a\n"), std::string::npos) << text;
         EXPECT_EQ(text.substr(text.size() - 20), "# end of the replay\n") << text;
+        // Cut in play, it says how far play went, by a signal as by the window: the game is
+        // continued from there.
+        const std::optional<int> left = NumberAfter(text, "# left in play after frame ");
+        EXPECT_EQ(left.has_value(), inPlay) << text;
 
         // Headless, it plays on past the cut (no more keys came) and parts from nothing.
         const RunResult run = RunKovraRun(scratch, "--keys '" + replay + "' --max-frames 200");
@@ -425,6 +429,9 @@ TEST_F(KovraReplayWindow, AGameCutShortIsKeptAsFarAsItWent) {
             const std::optional<int> at =
                 NumberAfter(said, "kovra: the recording ends here, after frame ");
             ASSERT_TRUE(at.has_value()) << said;
+            // The last frame that ended; the watcher names the last one with a key, which may be
+            // the frame under way when it was cut.
+            EXPECT_GE(left.value_or(0) + 1, *at) << text;
             EXPECT_EQ(said, "kovra: the recording ends here, after frame " + std::to_string(*at) +
                                 " of play: it was stopped before the game ended\n");
         } else {
