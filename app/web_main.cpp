@@ -1,7 +1,9 @@
 // The game in the browser: the whole program on the browser back end, game after game on one
 // canvas (the play-again screen between them), each recorded as a replay that the page offers for
 // download from its score screen on; nothing is sent anywhere. A replay file that
-// the player gave the page is watched instead, as `kovra --replay FILE` watches it.
+// the player gave the page is watched instead, as `kovra --replay FILE` watches it. A game in
+// play is handed to the page as it grows and kept in the browser's storage (keeping.js), so that
+// a page left in play (reloaded, closed) offers it again when it opens, as the desktop does.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "left_game.h"
+#include "platform/frame_event.h"
 #include "platform/replay/replay_files.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
@@ -68,6 +72,37 @@ EM_JS(int, kovra_best_game, (int place, int* fields, char* date, int size), {
 EM_JS(void, kovra_game_begins, (), {
     if (Module.onGameBegins) Module.onGameBegins();
 });
+
+// The game in play, for continuing it after the page is left: what its replay gained since the
+// last call (`restart`: the replay begins again with it), and the lines that end it there (where
+// it was left, and the replay's last line). `date` is when it began.
+EM_JS(void, kovra_left_game_grows, (const char* piece, int length, int restart, const char* tail,
+                                    int frame, const char* date), {
+    if (Module.onLeftGameGrows) {
+        Module.onLeftGameGrows(UTF8ToString(piece, length), restart !== 0, UTF8ToString(tail), frame,
+                               UTF8ToString(date));
+    }
+});
+// Play has ended, or the player chose a new game over the one left: nothing is kept to continue.
+EM_JS(void, kovra_left_game_over, (), {
+    if (Module.onLeftGameOver) Module.onLeftGameOver();
+});
+// The game the page kept when it was left in play (Module.leftGame: its date and replay): the
+// replay's length in bytes, 0 when there is none; then its text and date.
+EM_JS(int, kovra_left_game_size, (), {
+    const left = Module.leftGame;
+    return left ? lengthBytesUTF8(left.replay) : 0;
+});
+EM_JS(void, kovra_left_game_take, (char* text, int size, char* date, int dateSize), {
+    const left = Module.leftGame;
+    Module.leftGame = null;
+    stringToUTF8(left.replay, text, size);
+    stringToUTF8(left.date, date, dateSize);
+});
+// Why the game kept on the page cannot be continued: one line on the page.
+EM_JS(void, kovra_left_game_note, (const char* text), {
+    if (Module.onLeftGameNote) Module.onLeftGameNote(UTF8ToString(text));
+});
 // clang-format on
 
 namespace {
@@ -76,6 +111,80 @@ std::string DateText(const std::tm& t) {
     char text[24];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &t);
     return text;
+}
+
+// Hands the game in play to the page as its replay grows: at the end of each frame of play what
+// the recorder kept since, a few lines (never the whole replay again), and the line that says where
+// it was left; nothing while the game is being brought back (the replay then grows by thousands of
+// frames at once), but once more where it is handed to the player, before its wait for a key.
+class HandedToThePage : public WrappingBackend {
+  public:
+    HandedToThePage(RecordingBackend& recorder, const ResumingBackend& resumer, std::string date)
+        : WrappingBackend(static_cast<Backend&>(recorder)),  // wraps it, not a copy of it
+          recorder_(recorder),
+          resumer_(resumer),
+          date_(std::move(date)) {}
+
+    void OnFrameEvent(FrameEvent event, uint32_t frame) override {
+        if (event == FrameEvent::FrameStarts && resumer_.BringingBack() &&
+            frame > resumer_.BringingBackTo()) {
+            Hand();  // brought back: the frame before this one stands where the player takes over
+        }
+        inner_.OnFrameEvent(event, frame);
+        if (event == FrameEvent::FrameEnds && !resumer_.BringingBack()) {
+            Hand();
+        }
+    }
+
+  private:
+    void Hand() {
+        if (recorder_.Frames() == 0 || recorder_.Cut()) return;
+        const std::string tail = "# " + LeftInPlayComment(recorder_.Frames()) + "\n" +
+                                 std::string(RecordingBackend::TrailerText());
+        const size_t size = recorder_.Kept().Size();
+        size_t at = 0;
+        bool restart = handed_ == 0;
+        recorder_.Kept().Pieces([&](const char* data, size_t n) {
+            if (at + n > handed_) {
+                const size_t skip = handed_ > at ? handed_ - at : 0;
+                kovra_left_game_grows(data + skip, static_cast<int>(n - skip), restart ? 1 : 0,
+                                      tail.c_str(), static_cast<int>(recorder_.Frames()),
+                                      date_.c_str());
+                restart = false;
+            }
+            at += n;
+            return true;
+        });
+        if (handed_ == size) {
+            kovra_left_game_grows("", 0, restart ? 1 : 0, tail.c_str(),
+                                  static_cast<int>(recorder_.Frames()), date_.c_str());
+        }
+        handed_ = size;
+    }
+
+    RecordingBackend& recorder_;
+    const ResumingBackend& resumer_;
+    std::string date_;
+    size_t handed_ = 0;
+};
+
+// The game the page kept when it was left in play, when there is one that can be continued; why
+// not, on the page, when there is one that cannot.
+std::optional<LeftGame> KeptLeftGame() {
+    const int size = kovra_left_game_size();
+    if (size <= 0) return std::nullopt;
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    char date[24] = {};
+    kovra_left_game_take(text.data(), size + 1, date, sizeof date);
+    text.resize(static_cast<size_t>(size));
+    std::string why;
+    std::optional<LeftGame> left = ReadLeftGame(text, date, why);
+    if (!left && !why.empty()) {
+        kovra_left_game_note(("The game left on " + std::string(date) +
+                              " cannot be continued: " + why + "; a new game starts.")
+                                 .c_str());
+    }
+    return left;
 }
 
 // The play-again screen with the page's best games, this one among them.
@@ -120,9 +229,24 @@ int main() {
     // Backspace in play steps back about five seconds; the game brought back stands dimmed until
     // a key (Backspace there steps further back), as on the desktop.
     StepBackWithBackspace(backend, resumer, "");
+    // A game the page was left in, offered before the title: Enter brings it back to where it was
+    // left, waiting for a key; any other key drops it for a new game.
+    std::optional<LeftGame> left = KeptLeftGame();
+    if (left) {
+        backend.ShowsContinueOffer();
+        const OfferAnswer answer = OfferToContinue(backend, *left);
+        if (answer != OfferAnswer::Continue) left.reset();
+        if (answer == OfferAnswer::NewGame) kovra_left_game_over();
+        backend.NewGame();
+    }
     int code = 0;
     for (bool first = true;; first = false) {
+        const bool continued = left.has_value();
         resumer.NewGame();
+        if (left) {
+            resumer.Continue(std::move(left->log), left->frame);
+            left.reset();
+        }
         if (!first) {
             backend.NewGame();
             kovra_game_begins();
@@ -134,6 +258,7 @@ int main() {
             code = PlayBroughtBack(resumer, [&] {
                 RecordingBackend recorder(resumer, ProgramVersion(),
                                           RecordedNote("in the browser", started));
+                if (continued) recorder.Comment(ContinuedComment());
                 if (resumer.Rewinds() > 0) {
                     recorder.Comment(RewoundComment(static_cast<int>(resumer.Rewinds())));
                 }
@@ -151,8 +276,10 @@ int main() {
                         ResultComment(TotalScore(), game.killCount, outcome, game.currentSector));
                     name = ReplayName(started, TotalScore());
                     kovra_replay_ready(recorder.Text("Space").c_str(), name.c_str(), 0);
+                    kovra_left_game_over();
                 };
-                InstallBackend(&recorder);
+                HandedToThePage handed(recorder, resumer, DateText(started));
+                InstallBackend(&handed);
                 ResetGameToProgramStart();
                 const int s = RunMainSequence();
                 InstallBackend(&resumer);
@@ -160,8 +287,8 @@ int main() {
                 return s;
             });
         } catch (const BringingBackFailed& e) {
-            std::fprintf(stderr, "the game cannot be stepped back: %s; a new game starts\n",
-                         e.what());
+            std::fprintf(stderr, "the game cannot be %s: %s; a new game starts\n",
+                         continued ? "continued" : "stepped back", e.what());
             continue;
         }
         kovra_replay_ready(text.c_str(), name.c_str(), 1);

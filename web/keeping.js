@@ -1,7 +1,9 @@
 // Keeping a game played on this page: its replay, offered for download once play has ended
 // ("Save the replay of this game", on the score screen and after, until the next game's play
-// ends), the best games played in this browser (its local storage), and the screenshots that F12
-// takes. All are made and kept in the browser: nothing is sent anywhere.
+// ends), the best games played in this browser (its local storage), the game in play (also in
+// local storage, so that a page reloaded or closed in play offers to continue it when it opens
+// again), and the screenshots that F12 takes. All are made and kept in the browser: nothing is
+// sent anywhere.
 "use strict";
 (function () {
   const Module = window.Module;
@@ -87,6 +89,92 @@
     }
     return place < bestKept ? place + 1 : 0;
   };
+
+  // The game in play, kept for continuing it after the page is left: the program hands over what
+  // its replay gained at the end of each frame of play, and the lines that end it there ("left in
+  // play after frame N"); the storage is written about once a second and whenever the page is
+  // hidden or left, so that leaving loses a second of play at most. One game is kept: the end of
+  // its play, or a new game chosen over it, removes it. When the page opens, a kept game is handed
+  // to the program (Module.leftGame), which offers it before the title.
+  const leftKey = "kovra-left";
+  const leftEvery = 1000;  // ms between writes of the storage in play
+  let left = null;  // { date, text, tail, frame }
+  let leftWritten = -Infinity;
+  let leftUnwritten = false;
+  page.leftKept = null;  // the frame up to which the game in play is kept; false: it could not be
+  page.leftFrame = null;  // the last frame of play the program handed over
+  function leftLine(text) {
+    let line = document.getElementById("left-game");
+    if (!line) {
+      line = document.createElement("p");
+      line.id = "left-game";
+      line.style.cssText = "margin: 0.3em 1em 0; text-align: center; color: #ff5555;";
+      document.getElementById("status").after(line);
+    }
+    line.textContent = text;
+    page.leftNote = text;
+  }
+  function keepLeft() {
+    if (!left || !leftUnwritten) return;
+    leftWritten = performance.now();
+    try {
+      localStorage.setItem(leftKey, JSON.stringify({ date: left.date, replay: left.text + left.tail }));
+      leftUnwritten = false;
+      page.leftKept = left.frame;
+      if (page.leftNote) leftLine("");
+    } catch (e) {
+      page.leftKept = false;
+      leftLine(`This game cannot be kept in the browser for continuing after a reload: ${e.message}`);
+    }
+  }
+  Module.onLeftGameGrows = (piece, restart, tail, frame, date) => {
+    if (restart || !left) left = { date, text: "" };
+    left.text += piece;
+    left.tail = tail;
+    left.frame = frame;
+    page.leftFrame = frame;
+    leftUnwritten = true;
+    if (performance.now() - leftWritten >= leftEvery) keepLeft();
+  };
+  Module.onLeftGameOver = () => {
+    left = null;
+    leftUnwritten = false;
+    page.leftKept = null;
+    page.leftFrame = null;
+    try {
+      localStorage.removeItem(leftKey);
+    } catch (e) {
+      console.warn(`Kovra cannot remove the game kept for continuing: ${e.message}`);
+    }
+  };
+  Module.onLeftGameNote = leftLine;
+  window.addEventListener("pagehide", keepLeft);
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") keepLeft();
+  });
+  // The game kept when the page was last left in play, unless a replay is watched instead.
+  if (!Module.replayToWatch) {
+    let stored = null;
+    try {
+      stored = localStorage.getItem(leftKey);
+    } catch (e) {
+      console.warn(`Kovra cannot read the game kept for continuing: ${e.message}`);
+    }
+    if (stored !== null) {
+      let kept = null;
+      try {
+        kept = JSON.parse(stored);
+      } catch {
+        // damaged: said below
+      }
+      if (kept !== null && typeof kept === "object" && typeof kept.replay === "string" &&
+          typeof kept.date === "string" && /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(kept.date)) {
+        Module.leftGame = { date: kept.date, replay: kept.replay };
+      } else {
+        leftLine("The game kept in this browser for continuing is damaged; a new game starts.");
+      }
+    }
+  }
 
   // F12: the picture, downloaded as a PNG, with a word in the title and under the picture.
   let titleTimer = null;

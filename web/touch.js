@@ -194,6 +194,7 @@
       "Quit asks once more.",
     score: "Tap the picture to end the game.",
     again: "Tap the picture to play again.",
+    continue: "Tap the picture to continue the game you left.",
   };
 
   const previousPhase = window.Module.onPhase;

@@ -80,7 +80,7 @@ TEST(ScreenPhases, EachPhaseHasTheNameThePageKnowsItBy) {
         {ScreenPhase::Starting, "starting"}, {ScreenPhase::Title, "title"},
         {ScreenPhase::Question, "question"}, {ScreenPhase::Briefing, "briefing"},
         {ScreenPhase::Play, "play"},         {ScreenPhase::Score, "score"},
-        {ScreenPhase::Again, "again"},
+        {ScreenPhase::Again, "again"},       {ScreenPhase::Continue, "continue"},
     };
     for (const auto& [phase, name] : names) EXPECT_EQ(ScreenPhaseName(phase), name);
 }

@@ -424,6 +424,10 @@ void WebBackend::ShowsPlayAgain() {
     TellPhase(ScreenPhase::Again);
 }
 
+void WebBackend::ShowsContinueOffer() {
+    TellPhase(ScreenPhase::Continue);
+}
+
 void WebBackend::NewGame() {
     playAgainUp_ = false;
     phases_ = ScreenPhases{};

@@ -27,6 +27,8 @@ class WebBackend : public WindowSession {
     void NewGame();
     // The play-again screen is up, until the next game: the keys read meanwhile are no game's.
     void ShowsPlayAgain();
+    // The offer to continue a game left unfinished is up, until the game (NewGame).
+    void ShowsContinueOffer();
 
     WebKeyboard& Keyboard();
 

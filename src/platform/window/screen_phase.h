@@ -1,12 +1,22 @@
 // Which of the program's screens is up, as the platform can tell it from the outside: the key
 // waits before play (the title's, the briefing question's, the briefing's pages'), play itself,
-// and the key wait after play (the score screen's); and the play-again screen, which the program
-// says itself. A page uses it to say what the keys do now.
+// and the key wait after play (the score screen's); and the play-again screen and the offer to
+// continue a game left unfinished, which the program says itself. A page uses it to say what the
+// keys do now.
 #pragma once
 
 #include <cstdint>
 
-enum class ScreenPhase : uint8_t { Starting, Title, Question, Briefing, Play, Score, Again };
+enum class ScreenPhase : uint8_t {
+    Starting,
+    Title,
+    Question,
+    Briefing,
+    Play,
+    Score,
+    Again,
+    Continue
+};
 
 const char* ScreenPhaseName(ScreenPhase phase);
 
