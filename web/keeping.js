@@ -13,17 +13,20 @@
   let offer = null;
   let replayUrl = null;
 
-  function note(text) {
-    let line = document.getElementById("note");
+  // A line of the page's own (`id`, made when first needed under the element `below`, with the
+  // style `look` added), saying `text`.
+  function pageLine(id, below, look, text) {
+    let line = document.getElementById(id);
     if (!line) {
       line = document.createElement("p");
-      line.id = "note";
-      line.style.cssText = "margin: 0.3em 1em 0; text-align: center; min-height: 1.4em;";
-      document.getElementById("audio").after(line);
+      line.id = id;
+      line.style.cssText = "margin: 0.3em 1em 0; text-align: center; " + look;
+      document.getElementById(below).after(line);
     }
     line.textContent = text;
     return line;
   }
+  const note = (text) => pageLine("note", "audio", "min-height: 1.4em;", text);
 
   // The replay, whole once the program has ended; until then the score screen's closing key
   // stands in for the one not pressed yet.
@@ -104,14 +107,7 @@
   page.leftKept = null;  // the frame up to which the game in play is kept; false: it could not be
   page.leftFrame = null;  // the last frame of play the program handed over
   function leftLine(text) {
-    let line = document.getElementById("left-game");
-    if (!line) {
-      line = document.createElement("p");
-      line.id = "left-game";
-      line.style.cssText = "margin: 0.3em 1em 0; text-align: center; color: #ff5555;";
-      document.getElementById("status").after(line);
-    }
-    line.textContent = text;
+    pageLine("left-game", "status", "color: #ff5555;", text);
     page.leftNote = text;
   }
   function keepLeft() {

@@ -62,6 +62,9 @@ const PALETTE = [
   "000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
   "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff",
 ];
+// The same dimmed, as a picture held paused shows them: each channel halved.
+const DIM_PALETTE = PALETTE.map((hex) =>
+  ((parseInt(hex, 16) >> 1) & 0x7f7f7f).toString(16).padStart(6, "0"));
 const W = 640;
 const H = 350;
 
@@ -74,7 +77,7 @@ function readPgm(path) {
 }
 
 // The screen the page shows, as colour indices (255 for a colour that is none of the sixteen).
-async function screen(page) {
+async function screen(page, palette = PALETTE) {
   const text = await page.evaluate((palette) => {
     const picture = window.kovraPage && window.kovraPage.picture;
     if (!picture) return null;
@@ -87,7 +90,7 @@ async function screen(page) {
       out[i] = k === undefined ? "z" : k.toString(16);
     }
     return out.join("");
-  }, PALETTE);
+  }, palette);
   assert.ok(text, "the page shows no picture");
   return Uint8Array.from(text, (c) => (c === "z" ? 255 : parseInt(c, 16)));
 }
@@ -266,6 +269,17 @@ async function intoPlay(page) {
     await page.waitForFunction((w) => window.kovraPage.phase === w, next, { timeout: 15000 })
       .catch(() => assert.fail(`no ${next} screen`));
   }
+}
+
+// A page opened again after it was left in play offers that game before the title (its phase
+// is told before the page runs); parts that leave a page in play for other reasons take a new
+// game there, with a key other than Enter.
+async function newGameOverLeftOne(page) {
+  if (await page.evaluate(() => window.kovraPage.phase) !== "continue") return;
+  await page.click("#screen");
+  await press(page, "x");
+  await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 15000 })
+    .catch(() => assert.fail("no title after a new game was chosen over the one left"));
 }
 
 // After the score screen's key: the play-again screen, which takes no key in its first second;
@@ -578,6 +592,7 @@ async function installedAndOffline(browser) {
         window.kovraPage.offline === "ready", null, { timeout: 20000 });
       // A game started and played: the cockpit drawn, and Space lighting the laser lamp.
       const plays = async (what) => {
+        await newGameOverLeftOne(page);
         await intoPlay(page);
         await waitForScreen(page, `${what}: the cockpit`, (s) => at(s, 320, 5) === 9 || "no cockpit");
         await press(page, " ");
@@ -998,7 +1013,9 @@ async function playerSettings(browser, url, refs) {
       picture: document.getElementById("picture").value }));
     const open = async () => {
       await page.goto(url);
-      await page.waitForFunction(() => window.kovraPage.phase === "title", null, { timeout: 20000 });
+      await page.waitForFunction(() => ["title", "continue"].includes(window.kovraPage.phase), null,
+        { timeout: 20000 });
+      await newGameOverLeftOne(page);
       await waitForScreen(page, "the title", sameAs(refs.title));
     };
     // The canvas's pixels as the page shows them (the element's screenshot, read back in the
@@ -1387,6 +1404,7 @@ async function steppingBack(browser, url) {
       await page.waitForTimeout(1500);
     }
     assert.equal(await bevel(), "5555ff");
+    const leftBefore = await page.evaluate(() => window.kovraPage.leftFrame);
     await press(page, "Backspace");
     const dimmedBy = Date.now() + 10000;
     let held = await bevel();
@@ -1395,6 +1413,10 @@ async function steppingBack(browser, url) {
       held = await bevel();
     }
     assert.notEqual(held, "5555ff", "Backspace in play did not bring the game back, held dimmed");
+    // Kept for continuing after a reload: the game as it stands brought back, not the branch left.
+    const leftHeld = await page.evaluate(() => window.kovraPage.leftFrame);
+    assert.ok(leftHeld > 0 && leftHeld < leftBefore,
+      `kept up to frame ${leftHeld} while held, stepped back from ${leftBefore}`);
     await page.waitForTimeout(500);
     assert.equal(await bevel(), held, "the game brought back did not wait for a key");
     await press(page, "x");
@@ -1421,6 +1443,171 @@ async function steppingBack(browser, url) {
     assert.equal(outcome.score, Number(m[1]));
     console.log(`stepping back: held dimmed (${held}) until a key; the replay (${outcome.frames} ` +
       `frames, score ${outcome.score}) reproduces the game`);
+  }));
+}
+
+// ---- Continuing a game after the page was left in play ----------------------------------------
+// A game played by keys, the page reloaded in play: the game was kept up to the last frame handed
+// over before the reload. The page opens on the offer to continue; Enter brings the game back,
+// its picture (the runner's of that frame of the kept replay) held dimmed until a key; the keys
+// after it give a replay that holds the whole game and reproduces it headless. The end of play
+// drops the kept game. Another game left, any other key on the offer: a new game, the kept one
+// dropped. A kept game of another version, or damaged: one line, a new game, nothing deleted.
+const leftKey = "kovra-left";
+const keptLeft = (page) => page.evaluate((k) => localStorage.getItem(k), leftKey);
+
+async function continuingAfterReload(browser, url, refs) {
+  await withFolder("continue", (dir) => withPage(browser, "continue-failure.png", {
+    viewport: { width: 1200, height: 1000 }, acceptDownloads: true, clock: NOON
+  }, async (page) => {
+    const bevel = async () => (await shownColours(page, [[150, 5]])).colours[0];
+    // Into play, a few keys, then the page reloaded in play: the kept game, and the frame the
+    // program had handed over last before the reload.
+    const leaveInPlay = async (keys) => {
+      await intoPlay(page);
+      for (const key of keys) {
+        await press(page, key);
+        await page.waitForTimeout(700);
+      }
+      const handed = await page.evaluate(() => window.kovraPage.leftFrame);
+      assert.ok(handed > 0, "no frame of play was handed to the page");
+      await page.reload();
+      await stateIs(page, "running");
+      const kept = JSON.parse(await keptLeft(page));
+      const frame = Number(/^# left in play after frame (\d+)$/m.exec(kept.replay)?.[1]);
+      assert.ok(frame >= handed, `kept up to frame ${frame}, but frame ${handed} was handed over ` +
+        "before the reload");
+      return { kept, frame };
+    };
+    await page.goto(url);
+    await stateIs(page, "running");
+    const first = await leaveInPlay(["ArrowLeft", "k", "ArrowLeft", " ", "2", "k"]);
+    assert.equal(first.kept.date, "2026-12-22 12:00");
+    assert.match(first.kept.replay, /^# replay of kovra \S+\n/);
+    await phaseIs(page, "continue");
+    assert.match(await page.textContent("#status"), /Press Enter to continue the game you left/);
+    // The offer waits for its key.
+    const offer = await screen(page);
+    await page.waitForTimeout(500);
+    assert.equal(differences(await screen(page), offer).length, 0, "the offer did not wait");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "continue");
+
+    // The kept game's last picture, as the runner draws that frame of its replay.
+    const keptFile = join(dir, "kept.keys");
+    writeFileSync(keptFile, first.kept.replay);
+    const shot = join(dir, "kept.pgm");
+    spawnSync(opts.runner, ["--keys", keptFile, "--max-frames", String(first.frame),
+      "--shot", `frame:${first.frame}:${shot}`], { encoding: "utf8" });
+    const last = readPgm(shot);
+
+    await press(page, "Enter");
+    const heldBy = Date.now() + 15000;
+    let held = await bevel();
+    while (held !== "2a2a7f" && Date.now() < heldBy) {
+      await page.waitForTimeout(100);
+      held = await bevel();
+    }
+    assert.equal(held, "2a2a7f", "Enter on the offer did not bring the game back, held dimmed");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "play");
+    const off = differences(await screen(page, DIM_PALETTE), last);
+    assert.equal(off.length, 0, `the picture brought back is not frame ${first.frame}'s: ` +
+      `${off.length} pixels differ, first ${off.slice(0, 5).join(" ")}`);
+    await page.waitForTimeout(700);
+    assert.equal(await bevel(), held, "the game brought back did not wait for a key");
+    assert.equal(differences(await screen(page, DIM_PALETTE), last).length, 0,
+      "the game brought back moved before a key");
+    await press(page, "x");
+    await page.waitForTimeout(500);
+    assert.equal(await bevel(), "5555ff", "a key did not hand the game back");
+    for (const key of ["ArrowRight", "k"]) {
+      await press(page, key);
+      await page.waitForTimeout(700);
+    }
+    await press(page, "q");
+    await phaseIs(page, "score");
+    assert.equal(await keptLeft(page), null, "the end of play did not drop the kept game");
+    await press(page, "Enter");
+    await phaseIs(page, "again");
+    const [d] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }),
+      page.click("#save-replay")]);
+    const file = join(dir, d.suggestedFilename());
+    await d.saveAs(file);
+    const text = readFileSync(file, "utf8");
+    assert.match(text, /^# continued$/m);
+    assert.match(text, new RegExp(`^# brought back to frame ${first.frame}, where the player ` +
+      "took over$", "m"));
+    const m = /_score_(-?\d+)\.keys$/.exec(d.suggestedFilename());
+    assert.ok(m, `replay named ${d.suggestedFilename()}`);
+    const { outcome } = replayedHeadless(file, dir, "the continued game's replay");
+    assert.equal(outcome.frames, playEndedAfter(text));
+    assert.ok(outcome.frames > first.frame, `${outcome.frames} frames, left after ${first.frame}`);
+    assert.equal(outcome.score, Number(m[1]));
+    assert.ok(outcome.killCount >= 1, `kills ${outcome.killCount}`);
+
+    // A second game left in play; any other key on the offer starts a new game at the title and
+    // drops the kept one.
+    await page.click("#screen");
+    await page.waitForTimeout(playAgainDeafMs + 300);
+    await press(page, "Enter");
+    await phaseIs(page, "title");
+    await leaveInPlay(["ArrowRight"]);
+    await phaseIs(page, "continue");
+    await page.click("#screen");
+    await press(page, "x");
+    await waitForScreen(page, "the title after a new game was chosen", sameAs(refs.title));
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "title");
+    assert.equal(await keptLeft(page), null, "the game chosen against is still kept");
+
+    // Kept games that cannot be continued: one line, a new game, the kept game left as it was.
+    const version = /^# replay of kovra (\S+)\n/.exec(first.kept.replay)[1];
+    const cases = [
+      ["another version's", JSON.stringify({ date: "2026-12-21 09:30",
+        replay: first.kept.replay.replace(`kovra ${version}`, "kovra 0.0.1") }),
+      /^The game left on 2026-12-21 09:30 cannot be continued: it was recorded by kovra 0\.0\.1 and this is kovra /],
+      ["a damaged replay", JSON.stringify({ date: "2026-12-21 09:30",
+        replay: first.kept.replay.replace(/\nclock:/, "\nclock:99:") }),
+      /^The game left on 2026-12-21 09:30 cannot be continued: it is damaged: /],
+      ["not the page's keeping", "{not json", /^The game kept in this browser for continuing is damaged/],
+    ];
+    for (const [what, stored, line] of cases) {
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [leftKey, stored]);
+      await page.reload();
+      await stateIs(page, "running");
+      await page.click("#screen");
+      await phaseIs(page, "title");
+      assert.match(await page.textContent("#left-game"), line, what);
+      assert.equal(await keptLeft(page), stored, `${what}: the kept game was changed`);
+    }
+
+    // A browser's storage with no room left: the game in play cannot be kept, and the page says
+    // so; once there is room, it is kept again and the line goes.
+    await page.evaluate(() => {
+      for (let size = 1 << 24, n = 0; size >= 16; size >>= 1) {
+        try {
+          for (;;) localStorage.setItem(`kovra-filler-${n++}`, "x".repeat(size));
+        } catch {
+          // full at this size: smaller ones next
+        }
+      }
+    });
+    await press(page, "x");
+    await phaseIs(page, "question");
+    await press(page, "n");
+    await phaseIs(page, "play");
+    await page.waitForFunction(() => window.kovraPage.leftKept === false, null, { timeout: 5000 })
+      .catch(() => assert.fail("a game that could not be kept was said to be kept"));
+    assert.match(await page.textContent("#left-game"),
+      /^This game cannot be kept in the browser for continuing after a reload: /);
+    await page.evaluate(() => {
+      for (const k of Object.keys(localStorage)) if (k.startsWith("kovra-filler-")) localStorage.removeItem(k);
+    });
+    await page.waitForFunction(() => window.kovraPage.leftKept > 0, null, { timeout: 5000 })
+      .catch(() => assert.fail("the game was not kept once there was room"));
+    assert.equal(await page.textContent("#left-game"), "");
+    assert.match(JSON.parse(await keptLeft(page)).replay, /^# left in play after frame \d+$/m);
+    console.log(`continuing: left after frame ${first.frame}, brought back to its picture and ` +
+      `held; the continued replay (${outcome.frames} frames, score ${outcome.score}) reproduces ` +
+      "the game");
   }));
 }
 
@@ -1703,6 +1890,7 @@ async function main() {
       if (wanted("settings")) await playerSettings(browser, url, refs);
       if (opts.runner && wanted("again")) await playingAgain(browser, url);
       if (opts.runner && wanted("back")) await steppingBack(browser, url);
+      if (opts.runner && wanted("continue")) await continuingAfterReload(browser, url, refs);
     });
   } finally {
     await browser.close();
