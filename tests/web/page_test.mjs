@@ -1028,12 +1028,12 @@ async function playerSettings(browser, url, refs) {
         const known = new Set(palette.map((hex) => parseInt(hex, 16)));
         const halved = new Set(palette.map((hex) => (parseInt(hex, 16) >> 1) & 0x7f7f7f)
           .filter((c) => !known.has(c)));
-        const copy = await decode(shot);
-        const d = copy.data;
+        const shown = await decode(shot);
+        const d = shown.data;
         let foreign = 0;
-        for (let y = 2; y < copy.height - 2; y++) {
-          for (let x = 2; x < copy.width - 2; x++) {
-            const i = 4 * (y * copy.width + x);
+        for (let y = 2; y < shown.height - 2; y++) {
+          for (let x = 2; x < shown.width - 2; x++) {
+            const i = 4 * (y * shown.width + x);
             const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
             if (!known.has(rgb) && !halved.has(rgb)) foreign++;
           }
