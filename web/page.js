@@ -24,8 +24,6 @@
   const pausedHint = "paused: press a key";
   const noKeyboard = "This device seems to have no keyboard: connect one and tap the picture, or";
   const touchOffer = "play with the on-screen controls";
-  let phase = "starting";
-  let paused = false;
   // A device with a touch screen and no mouse or touchpad most likely has no keyboard either.
   let keyboardless = window.matchMedia !== undefined &&
     window.matchMedia("(any-pointer: coarse)").matches &&
@@ -34,11 +32,11 @@
   let state = "loading";
   let offer = null;
   let parted = false;  // a watched replay parted from its game
-  let note = "";  // what a program key just did, said for a few seconds
 
-  // What the page knows of the game, for anyone looking (the browser test reads it too).
+  // What the page knows of the game, for anyone looking (the browser test reads it too); `note`
+  // is what a program key just did, said for a few seconds.
   const page = { picture: null, tones: [], toneTimes: [], toneGains: [], audio: "none", exitCode: null,
-    firstPictureMs: null, phase: "starting", paused: false, shown: 0 };
+    firstPictureMs: null, phase: "starting", paused: false, note: "", shown: 0 };
   window.kovraPage = page;
 
   function say(line, text, problem) {
@@ -52,6 +50,7 @@
   function focusHint() {
     if (state !== "running") return;
     const focused = document.activeElement === canvas;
+    const { phase, paused, note } = page;
     if (note) {
       say(statusLine, note);
       return;
@@ -83,6 +82,12 @@
     } else {
       say(statusLine, focused ? hints[phase] || hints.starting : howToStart);
     }
+  }
+  // What the program says that the line under the picture follows: the screen that is up, a
+  // note, the pause.
+  function said(what, value) {
+    page[what] = value;
+    focusHint();
   }
   page.hint = () => statusLine.textContent;
   page.refreshHint = focusHint;
@@ -149,16 +154,8 @@
         focusHint();
       }
     },
-    onPhase: (what) => {
-      phase = what;
-      page.phase = what;
-      focusHint();
-    },
-    onNote: (text) => {
-      note = text;
-      page.note = text;
-      focusHint();
-    },
+    onPhase: (what) => said("phase", what),
+    onNote: (text) => said("note", text),
     onSettings: (s) => {
       page.settings = s;
       volumeInput.value = String(s.volume);
@@ -177,11 +174,7 @@
         line.append(kbd, " " + does);
       });
     },
-    onPause: (on) => {
-      paused = on;
-      page.paused = on;
-      focusHint();
-    },
+    onPause: (on) => said("paused", on),
     onAudio: (what) => {
       page.audio = what;
       if (what === "unavailable") {
