@@ -142,23 +142,15 @@ class HandedToThePage : public WrappingBackend {
         const std::string tail = "# " + LeftInPlayComment(recorder_.Frames()) + "\n" +
                                  std::string(RecordingBackend::TrailerText());
         const size_t size = recorder_.Kept().Size();
-        size_t at = 0;
         bool restart = handed_ == 0;
-        recorder_.Kept().Pieces([&](const char* data, size_t n) {
-            if (at + n > handed_) {
-                const size_t skip = handed_ > at ? handed_ - at : 0;
-                kovra_left_game_grows(data + skip, static_cast<int>(n - skip), restart ? 1 : 0,
-                                      tail.c_str(), static_cast<int>(recorder_.Frames()),
-                                      date_.c_str());
-                restart = false;
-            }
-            at += n;
-            return true;
-        });
-        if (handed_ == size) {
-            kovra_left_game_grows("", 0, restart ? 1 : 0, tail.c_str(),
+        const auto hand = [&](const char* data, size_t n) {
+            kovra_left_game_grows(data, static_cast<int>(n), restart ? 1 : 0, tail.c_str(),
                                   static_cast<int>(recorder_.Frames()), date_.c_str());
-        }
+            restart = false;
+            return true;
+        };
+        recorder_.Kept().PiecesFrom(handed_, hand);
+        if (handed_ == size) hand("", 0);  // no new line: where it was left moved on all the same
         handed_ = size;
     }
 

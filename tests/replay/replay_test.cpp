@@ -478,6 +478,23 @@ TEST(ReplayText, GrowsAcrossBlocks) {
         return true;
     });
     EXPECT_EQ(pieces, all);
+    // What was added since a size seen before, however it falls on the blocks: within one, from
+    // a block's start, across a block's end, its last byte on, the last bytes, and nothing.
+    const size_t b = GrowingText::kBlock;
+    const std::pair<size_t, const char*> since[] = {
+        {0, "the whole"},           {100, "within the first block"},
+        {b, "from a block's start"}, {b - 7, "across a block's end"},
+        {b - 1, "the last byte of a block on"}, {all.size() - 3, "the last bytes"},
+        {all.size(), "nothing"},
+    };
+    for (const auto& [from, why] : since) {
+        std::string added;
+        t.PiecesFrom(from, [&](const char* p, size_t n) {
+            added.append(p, n);
+            return true;
+        });
+        EXPECT_EQ(added, all.substr(from)) << why;
+    }
 }
 
 // In a key script, clock readings and checks stand among the keys without being typed, and each

@@ -34,13 +34,19 @@ class GrowingText {
     // Calls piece(data, length) for the text in order; returns false when a call does.
     template <typename F>
     bool Pieces(F piece) const {
-        size_t left = Size();
-        for (size_t b = 0; left > 0; ++b) {
-            const size_t n = left < kBlock ? left : kBlock;
-            if (!piece(blocks_[b], n)) {
+        return PiecesFrom(0, piece);
+    }
+    // The same for the text from byte `from` on: what was added since the text had that size.
+    template <typename F>
+    bool PiecesFrom(size_t from, F piece) const {
+        const size_t size = Size();
+        for (size_t at = from; at < size;) {
+            const size_t offset = at % kBlock;
+            const size_t n = size - at < kBlock - offset ? size - at : kBlock - offset;
+            if (!piece(blocks_[at / kBlock] + offset, n)) {
                 return false;
             }
-            left -= n;
+            at += n;
         }
         return true;
     }
