@@ -43,10 +43,13 @@ bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts) {
     return again;
 }
 
-void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note) {
+void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note,
+                           std::function<void(bool)> onHeld) {
     auto holding = std::make_shared<bool>(false);
-    resumer.onHandOver = [&window, &resumer, holding, note = std::move(note)] {
+    resumer.onHandOver = [&window, &resumer, holding, note = std::move(note),
+                          onHeld = std::move(onHeld)] {
         *holding = true;
+        if (onHeld) onHeld(true);
         if (!note.empty()) window.ShowNote(note);
         window.RunProgramScreen(
             [&resumer](const WindowKeyPress& p) {
@@ -58,6 +61,7 @@ void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std:
             },
             true);
         *holding = false;
+        if (onHeld) onHeld(false);
     };
     window.AddProgramKey(
         [&resumer, holding](const WindowKeyPress& p) {

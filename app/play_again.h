@@ -4,6 +4,7 @@
 // takes no key, so that a key still pressed from the fight cannot end it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/replay/replay_resume.h"
@@ -20,5 +21,7 @@ BestGameLine EndedGameLine();
 bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts);
 
 // Backspace in play steps the game back through `resumer`; the game brought back stands dimmed
-// until a key (Backspace there steps further back), with `note` shown when it is not empty.
-void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note);
+// until a key (Backspace there steps further back), with `note` shown when it is not empty;
+// `onHeld` is told when that wait begins (true) and ends (false).
+void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note,
+                           std::function<void(bool)> onHeld = {});

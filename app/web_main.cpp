@@ -219,8 +219,8 @@ int main() {
     static ResumingBackend resumer(backend);
     resumer.keepScreenOpen = true;
     // Backspace in play steps back about five seconds; the game brought back stands dimmed until
-    // a key (Backspace there steps further back), as on the desktop.
-    StepBackWithBackspace(backend, resumer, "");
+    // a key (Backspace there steps further back), as on the desktop; the page says so.
+    StepBackWithBackspace(backend, resumer, "", [](bool held) { backend.ShowsHeld(held); });
     // A game the page was left in, offered before the title: Enter brings it back to where it was
     // left, waiting for a key; any other key drops it for a new game.
     std::optional<LeftGame> left = KeptLeftGame();

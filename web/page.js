@@ -20,6 +20,7 @@
     score: "Press any key to end the game.",
     again: "Press Enter to play again, or Esc to end.",
     continue: "Press Enter to continue the game you left, or any other key for a new game.",
+    held: "The game brought back waits: press a key to play on (Backspace steps further back).",
   };
   const pausedHint = "paused: press a key";
   const noKeyboard = "This device seems to have no keyboard: connect one and tap the picture, or";

@@ -159,7 +159,12 @@
   const askRight = single("touch-no", "n", "N", "N: start at once");
   const pagesLeft = single("touch-skip", "escape", "Esc", "Esc: skip the user guide");
   const pagesRight = single("touch-next", "enter", "Next", "A key: the next screen");
-  const pads = [playLeft, playRight, askLeft, askRight, pagesLeft, pagesRight];
+  // The offer to continue a game left in play: Enter continues it, any other key a new game.
+  const offerLeft = pad("touch-continue", [[button("continue", "Continue",
+    "Enter: continue the game you left", () => keys.enter)]]);
+  const offerRight = pad("touch-new", [[button("new", "New game", "N: a new game", () => keys.n)]]);
+  const pads = [playLeft, playRight, askLeft, askRight, pagesLeft, pagesRight, offerLeft,
+    offerRight];
 
   let on = false;
   // The pads of the screen that is up.
@@ -168,7 +173,8 @@
     const phase = page.phase;
     const shown = phase === "play" ? [playLeft, playRight]
       : phase === "question" ? [askLeft, askRight]
-        : phase === "briefing" ? [pagesLeft, pagesRight] : [pagesRight];
+        : phase === "briefing" ? [pagesLeft, pagesRight]
+          : phase === "continue" ? [offerLeft, offerRight] : [pagesRight];
     for (const p of pads) p.hidden = !shown.includes(p);
     if (phase !== "play") disarmQuit();
   }
@@ -194,7 +200,9 @@
       "Quit asks once more.",
     score: "Tap the picture to end the game.",
     again: "Tap the picture to play again.",
-    continue: "Tap the picture to continue the game you left.",
+    continue: "Continue (or a tap on the picture) goes on with the game you left; New game starts " +
+      "another.",
+    held: "The game brought back waits: tap the picture to play on.",
   };
 
   const previousPhase = window.Module.onPhase;
@@ -215,7 +223,7 @@
       const stage = document.getElementById("stage");
       for (const p of pads) {
         p.hidden = true;
-        (p.id === "touch-ship" || p.id === "touch-no" || p.id === "touch-next"
+        (["touch-ship", "touch-no", "touch-next", "touch-new"].includes(p.id)
           ? stage.after(p) : stage.before(p));
       }
       show();

@@ -37,7 +37,7 @@
         "kovra --replay FILE.");
       return;
     }
-    if (page.phase === "play" && !page.watching &&
+    if (["play", "held"].includes(page.phase) && !page.watching &&
         !window.confirm("Leave this game to watch the replay? This game's replay is lost.")) {
       return;
     }

@@ -889,6 +889,35 @@ async function onScreenControls(browser, url, width, height) {
     await page.tap("#screen");
     await page.waitForFunction(() => window.kovraPage.paused === false, null, { timeout: 5000 });
 
+    // The page reloaded in play: the offer to continue has its two buttons, and Continue brings
+    // the game back, held until a tap on the picture.
+    const reloadInPlay = async () => {
+      await page.waitForTimeout(1500);  // kept about once a second in play
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.state === "running", null,
+        { timeout: 20000 });
+      await page.tap("#touch-offer");
+      await phase("continue");
+      assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll(".touch-pad")]
+        .filter((p) => !p.hidden).map((p) => p.id)), ["touch-continue", "touch-new"]);
+    };
+    const bevel = async () => (await shownColours(page, [[150, 5]])).colours[0];
+    await reloadInPlay();
+    await tapOn("continue");
+    await phase("held");
+    assert.equal(await page.textContent("#status"),
+      "The game brought back waits: tap the picture to play on.");
+    for (let look = 0; look < 150 && (await bevel()) !== "2a2a7f"; look++) {
+      await page.waitForTimeout(100);
+    }
+    assert.equal(await bevel(), "2a2a7f", `${size}: Continue did not bring the game back, held`);
+    await page.tap("#screen");
+    for (let look = 0; look < 50 && (await bevel()) !== "5555ff"; look++) {
+      await page.waitForTimeout(100);
+    }
+    assert.equal(await bevel(), "5555ff", `${size}: a tap did not hand the game brought back over`);
+    await phase("play");
+
     // Quit asks once more: one tap leaves play on, the second ends it.
     await tapOn("q");
     assert.equal(await page.textContent("#touch-q"), "Quit?");
@@ -914,8 +943,24 @@ async function onScreenControls(browser, url, width, height) {
     assert.equal(replayed.outcome.frames, frames);
     const d = differences(replayed.screen, scoreScreen);
     assert.equal(d.length, 0, `${size}: the replay's score screen differs at ${d.slice(0, 5).join(" ")}`);
+    assert.match(text, /^# continued$/m, `${size}: the replay is not of the continued game`);
+
+    // A second game left by a reload: New game drops it for the title.
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === "running", null,
+      { timeout: 20000 });
+    await page.tap("#touch-offer");
+    await phase("title");
+    await page.tap("#screen");
+    await phase("question");
+    await tapOn("n");
+    await phase("play");
+    await reloadInPlay();
+    await tapOn("new");
+    await phase("title");
+    assert.equal(await keptLeft(page), null, `${size}: the game chosen against is still kept`);
     console.log(`on-screen controls at ${size}: a game of ${frames} frames played by taps, ` +
-      "reproduced headless");
+      "left by a reload and continued by its button, reproduced headless; New game drops one");
   }));
 }
 
@@ -1413,6 +1458,7 @@ async function steppingBack(browser, url) {
       held = await bevel();
     }
     assert.notEqual(held, "5555ff", "Backspace in play did not bring the game back, held dimmed");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "held");
     // Kept for continuing after a reload: the game as it stands brought back, not the branch left.
     const leftHeld = await page.evaluate(() => window.kovraPage.leftFrame);
     assert.ok(leftHeld > 0 && leftHeld < leftBefore,
@@ -1508,7 +1554,8 @@ async function continuingAfterReload(browser, url, refs) {
       held = await bevel();
     }
     assert.equal(held, "2a2a7f", "Enter on the offer did not bring the game back, held dimmed");
-    assert.equal(await page.evaluate(() => window.kovraPage.phase), "play");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "held");
+    assert.match(await page.textContent("#status"), /^The game brought back waits: press a key/);
     const off = differences(await screen(page, DIM_PALETTE), last);
     assert.equal(off.length, 0, `the picture brought back is not frame ${first.frame}'s: ` +
       `${off.length} pixels differ, first ${off.slice(0, 5).join(" ")}`);
@@ -1519,6 +1566,7 @@ async function continuingAfterReload(browser, url, refs) {
     await press(page, "x");
     await page.waitForTimeout(500);
     assert.equal(await bevel(), "5555ff", "a key did not hand the game back");
+    assert.equal(await page.evaluate(() => window.kovraPage.phase), "play");
     for (const key of ["ArrowRight", "k"]) {
       await press(page, key);
       await page.waitForTimeout(700);

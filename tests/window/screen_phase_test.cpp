@@ -81,6 +81,7 @@ TEST(ScreenPhases, EachPhaseHasTheNameThePageKnowsItBy) {
         {ScreenPhase::Question, "question"}, {ScreenPhase::Briefing, "briefing"},
         {ScreenPhase::Play, "play"},         {ScreenPhase::Score, "score"},
         {ScreenPhase::Again, "again"},       {ScreenPhase::Continue, "continue"},
+        {ScreenPhase::Held, "held"},
     };
     for (const auto& [phase, name] : names) EXPECT_EQ(ScreenPhaseName(phase), name);
 }

@@ -428,6 +428,10 @@ void WebBackend::ShowsContinueOffer() {
     TellPhase(ScreenPhase::Continue);
 }
 
+void WebBackend::ShowsHeld(bool held) {
+    TellPhase(held ? ScreenPhase::Held : phases_.Current());
+}
+
 void WebBackend::NewGame() {
     playAgainUp_ = false;
     phases_ = ScreenPhases{};

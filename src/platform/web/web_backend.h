@@ -29,6 +29,9 @@ class WebBackend : public WindowSession {
     void ShowsPlayAgain();
     // The offer to continue a game left unfinished is up, until the game (NewGame).
     void ShowsContinueOffer();
+    // A game brought back (continued, or stepped back) waits for a key before it plays on; then
+    // play again.
+    void ShowsHeld(bool held);
 
     WebKeyboard& Keyboard();
 

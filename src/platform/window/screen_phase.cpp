@@ -6,8 +6,9 @@
 const char* ScreenPhaseName(ScreenPhase phase) {
     // The phases' names, in the order of the phases.
     static constexpr const char* kNames[] = {"starting", "title", "question", "briefing",
-                                             "play",     "score", "again",    "continue"};
-    static_assert(std::size(kNames) == static_cast<size_t>(ScreenPhase::Continue) + 1);
+                                             "play",     "score", "again",    "continue",
+                                             "held"};
+    static_assert(std::size(kNames) == static_cast<size_t>(ScreenPhase::Held) + 1);
     const auto i = static_cast<size_t>(phase);
     return i < std::size(kNames) ? kNames[i] : kNames[0];
 }

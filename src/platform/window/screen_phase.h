@@ -1,8 +1,8 @@
 // Which of the program's screens is up, as the platform can tell it from the outside: the key
 // waits before play (the title's, the briefing question's, the briefing's pages'), play itself,
 // and the key wait after play (the score screen's); and the play-again screen and the offer to
-// continue a game left unfinished, which the program says itself. A page uses it to say what the
-// keys do now.
+// continue a game left unfinished, and a game brought back that waits for a key before it plays
+// on, which the program says itself. A page uses it to say what the keys do now.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,8 @@ enum class ScreenPhase : uint8_t {
     Play,
     Score,
     Again,
-    Continue
+    Continue,
+    Held
 };
 
 const char* ScreenPhaseName(ScreenPhase phase);
