@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
     const pictureCtx = picture.getContext("2d", {alpha: false});
     if (!pictureCtx) return 0;
     const s = {canvas: canvas, ctx: ctx, picture: picture, pictureCtx: pictureCtx, image: null,
-               resized: true, refreshMs: 1000 / 60, open: true};
+               enlarge: [], resized: true, refreshMs: 1000 / 60, open: true};
     // The display's refresh: the median of 31 intervals between animation frames (a busy
     // moment's long ones are left out), measured when the page opens and again whenever it
     // may have gone to another display (resized, shown again, in or out of full screen).
@@ -105,7 +105,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // Draws the picture's rectangle (x, y, w, h) from `rgba` (the whole 640x350 picture, four
-  // bytes a pixel) into the picture and, enlarged sx by sy, into the canvas.
+  // bytes a pixel) into the picture and, enlarged sx by sy, into the canvas once the picture's
+  // rectangles are all in (kovra_screen_shown): enlarging takes a snapshot of the picture, and a
+  // rectangle put into a picture whose snapshot is still held first copies all of its pixels.
   kovra_screen_draw: function(rgba, x, y, w, h, sx, sy) {
     const s = Module.kovraScreen;
     if (!s) return;
@@ -116,8 +118,7 @@ mergeInto(LibraryManager.library, {
     }
     s.pictureCtx.putImageData(s.image, 0, 0, x, y, w, h);
     if (sx === 0) return;  // sharp or scanlines: the program draws the canvas's pixels itself
-    s.ctx.imageSmoothingEnabled = false;
-    s.ctx.drawImage(s.picture, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    s.enlarge.push(x, y, w, h, sx, sy);
   },
 
   // Puts the rectangle (x, y, dw, dh) of `rgba` (the canvas's w x h pixels, four bytes a pixel)
@@ -133,10 +134,18 @@ mergeInto(LibraryManager.library, {
     s.ctx.putImageData(s.canvasImage, 0, 0, x, y, dw, dh);
   },
 
-  // After the rectangles of one picture.
+  // After the rectangles of one picture: those of the smooth look enlarged into the canvas.
   kovra_screen_shown: function() {
     const s = Module.kovraScreen;
-    if (s && Module.onScreen) Module.onScreen("shown", s.picture);
+    if (!s) return;
+    const e = s.enlarge;
+    if (e.length > 0) s.ctx.imageSmoothingEnabled = false;
+    for (let i = 0; i < e.length; i += 6) {
+      const x = e[i], y = e[i + 1], w = e[i + 2], h = e[i + 3], sx = e[i + 4], sy = e[i + 5];
+      s.ctx.drawImage(s.picture, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    }
+    e.length = 0;
+    if (Module.onScreen) Module.onScreen("shown", s.picture);
   },
 
   kovra_screen_close: function() {
