@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/path_text.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
@@ -354,7 +356,7 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& wh
                  unsigned mode) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path target = path;
+    fs::path target = PathOfText(path);
     // Follow links to the file they name, so that the link stays a link.
     for (int hops = 0;; ++hops) {
         if (hops == 40) {
@@ -386,8 +388,8 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& wh
     }
 #endif
     const std::string folder =
-        target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    const std::string name = target.filename().string();
+        target.has_parent_path() ? TextOfPath(target.parent_path()) : std::string(".");
+    const std::string name = TextOfPath(target.filename());
     char part[1024];
 #ifdef _WIN32
     const char* separator = "\\";
@@ -410,7 +412,7 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& wh
     }
     // Replaces the old file in one step.
 #ifdef _WIN32
-    if (!::MoveFileExA(part, target.string().c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!::MoveFileExA(part, TextOfPath(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         RemoveFile(part);
         why = std::system_category().message(static_cast<int>(::GetLastError()));
         return false;
@@ -443,9 +445,9 @@ void CleanStalePartFiles(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (auto it = fs::directory_iterator(PathOfText(folder), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = TextOfPath(it->path().filename());
         std::error_code e;
         if (!IsPartFileName(name) || !it->is_regular_file(e)) {
             continue;

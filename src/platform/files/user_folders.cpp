@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/files/path_text.h"
 #include "platform/files/safe_file.h"
 
 #ifndef _WIN32
@@ -126,12 +127,12 @@ const char* FolderSeparator() {
 
 bool MakeFolder(const std::string& path, std::string& why) {
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    std::filesystem::create_directories(PathOfText(path), ec);
     if (ec) {
         why = ec.message();
         return false;
     }
-    if (!std::filesystem::is_directory(path, ec)) {
+    if (!std::filesystem::is_directory(PathOfText(path), ec)) {
         why = "not a folder";
         return false;
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/path_text.h"
 #include "platform/files/safe_file.h"
 #include "platform/replay/replay_format.h"
 #include "platform/replay/replay_recorder.h"
@@ -118,15 +119,15 @@ ReplayListing ListReplays(const std::string& folder) {
     namespace fs = std::filesystem;
     ReplayListing listing;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::directory_iterator(PathOfText(folder), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        std::string name = it->path().filename().string();
+        std::string name = TextOfPath(it->path().filename());
         if (!IsReplayName(name) || it->is_directory(typeError)) {
             continue;
         }
         KeptReplay replay;
-        replay.path = it->path().string();
+        replay.path = TextOfPath(it->path());
         std::string head, why, version;
         if (!ReadUserFileStart(replay.path, kHeadRead, head, why) ||
             !ReadReplayHeader(head, version)) {
@@ -169,7 +170,7 @@ void KeepReplays(const std::string& folder, const std::string& newest, std::FILE
         SayDamaged(listing.damaged, say);
     }
     std::vector<KeptReplay>& all = listing.replays;
-    const std::string newestName = fs::path(newest).filename().string();
+    const std::string newestName = TextOfPath(PathOfText(newest).filename());
     std::vector<bool> keep(all.size(), false);
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < all.size(); ++i) {
@@ -200,6 +201,6 @@ void KeepReplays(const std::string& folder, const std::string& newest, std::FILE
     }
     for (size_t i = 0; i < all.size(); ++i) {
         std::error_code e;
-        if (!keep[i]) fs::remove(all[i].path, e);
+        if (!keep[i]) fs::remove(PathOfText(all[i].path), e);
     }
 }

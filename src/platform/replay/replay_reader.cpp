@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "platform/files/path_text.h"
 #include "platform/replay/replay_format.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool LoadReplayText(std::string_view text, LoadedReplay& replay, std::string& er
 bool LoadReplayFile(const std::string& path, LoadedReplay& replay, std::string& why) {
     const std::string name = QuotedForMessage(path, 200);
     std::error_code ec;
-    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    const std::filesystem::file_type type = std::filesystem::status(PathOfText(path), ec).type();
     if (!ec && !FileOrPipe(type)) {
         why = "cannot read the replay " + name + ": " + kNotAFile;
         return false;

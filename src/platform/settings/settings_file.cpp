@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/files/path_text.h"
 #include "platform/files/safe_file.h"
 #include "platform/files/user_folders.h"
 
@@ -18,7 +19,7 @@ void SettingsStore::Load(std::vector<std::string>& messages) {
         return;
     }
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec) && !ec) {
+    if (!std::filesystem::exists(PathOfText(path_), ec) && !ec) {
         return;  // no file (or a link to none yet): the defaults
     }
     std::string text, why;
@@ -66,7 +67,7 @@ SettingsStore LoadPlayerSettings() {
 bool WriteSettingsText(const std::string& path, const std::string& text, std::string& why) {
     // The folder the file (or the file a link names) stands in, made when missing.
     std::error_code ec;
-    std::filesystem::path target = path;
+    std::filesystem::path target = PathOfText(path);
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
         target = std::filesystem::weakly_canonical(target, ec);
         if (ec) {
@@ -74,7 +75,7 @@ bool WriteSettingsText(const std::string& path, const std::string& text, std::st
             return false;
         }
     }
-    if (target.has_parent_path() && !MakeFolder(target.parent_path().string(), why)) {
+    if (target.has_parent_path() && !MakeFolder(TextOfPath(target.parent_path()), why)) {
         return false;
     }
     return ReplaceFile(path, text, why);
