@@ -2,6 +2,7 @@
 // volume and sound keys on the recorded samples, the picture modes in the window's pixels, and the
 // window as the player left it at the next start.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,23 @@ void Type(const XSession& x, const std::vector<std::string>& keys) {
 
 const std::string kPausedTitle = "Kovra - paused: press a key";
 
+// Reads what the child says on `fd` into `got` until it has said `last` (true), or for at most
+// `seconds`, or until it ends.
+bool ReadUntil(int fd, uint8_t last, std::vector<uint8_t>& got, double seconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        uint8_t c;
+        if (read(fd, &c, 1) != 1) return false;
+        got.push_back(c);
+        if (c == last) return true;
+    }
+}
+
 }  // namespace
 
 // A mapped key gives its PC key's bytes and no longer its own; Esc in play, and a key mapped to
@@ -133,10 +151,13 @@ TEST(DesktopSettings, MappedKeysActAsTheirPcKeysAndEscapeInPlayPauses) {
     EXPECT_EQ(x.FindWindow(kPausedTitle, 3), window) << "the key mapped to Pause did not pause";
     Type(x, {"y"});
     EXPECT_EQ(x.FindWindow("Kovra", 3), window);
-    // Play ends at z: Esc is then the game's.
-    Type(x, {"z", "Escape", "exclam"});
-    EXPECT_EQ(child.Wait(10.0), 0);
+    // Play ends at z: Esc is then the game's (typed once the game has read z and left play; a
+    // busy machine may take longer than the pause between two keys).
+    Type(x, {"z"});
     std::vector<uint8_t> got;
+    EXPECT_TRUE(ReadUntil(bytes[0], 'z', got, 10.0));
+    Type(x, {"Escape", "exclam"});
+    EXPECT_EQ(child.Wait(10.0), 0);
     uint8_t c;
     while (read(bytes[0], &c, 1) == 1) got.push_back(c);
     close(bytes[0]);
