@@ -120,14 +120,8 @@ int PlayDesktopGames(WindowSession& window, ContinueAsk ask, const std::string& 
         try {
             status = PlayBroughtBack(resumer, [&] {
                 DesktopRecording recording(resumer, began);
-                if (continued) recording.Comment(ContinuedComment());
-                if (resumer.Rewinds() > 0) {
-                    recording.Comment(RewoundComment(static_cast<int>(resumer.Rewinds())));
-                }
-                if (resumer.BringingBackTo() > 0) {
-                    recording.Comment("brought back to frame " +
-                                      std::to_string(resumer.BringingBackTo()) +
-                                      ", where the player took over");
+                for (const std::string& c : BroughtBackComments(resumer, continued)) {
+                    recording.Comment(c);
                 }
                 InstallBackend(&recording.Recorder());
                 ResetGameToProgramStart();

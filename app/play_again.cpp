@@ -6,6 +6,7 @@
 
 #include "platform/frame_event.h"
 #include "platform/graphics/graphics.h"
+#include "platform/replay/replay_scores.h"
 #include "shell/shell.h"
 #include "world/game_state.h"
 
@@ -41,6 +42,17 @@ bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts) {
         return p.key != PcKey::kEscape;
     });
     return again;
+}
+
+std::vector<std::string> BroughtBackComments(const ResumingBackend& resumer, bool continued) {
+    std::vector<std::string> said;
+    if (continued) said.push_back(ContinuedComment());
+    if (resumer.Rewinds() > 0) said.push_back(RewoundComment(static_cast<int>(resumer.Rewinds())));
+    if (resumer.BringingBackTo() > 0) {
+        said.push_back("brought back to frame " + std::to_string(resumer.BringingBackTo()) +
+                       ", where the player took over");
+    }
+    return said;
 }
 
 void StepBackWithBackspace(WindowSession& window, ResumingBackend& resumer, std::string note,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/replay/replay_resume.h"
 #include "platform/window/program_screens.h"
@@ -19,6 +20,10 @@ BestGameLine EndedGameLine();
 
 // Shows the play-again screen for `facts` until Enter (true) or Esc (false).
 bool AskToPlayAgain(WindowSession& window, const PlayAgainFacts& facts);
+
+// What a game's replay says of how it began when `resumer` brought it back: continued from a game
+// left unfinished, rewound so many times, and the frame where the player took over.
+std::vector<std::string> BroughtBackComments(const ResumingBackend& resumer, bool continued);
 
 // Backspace in play steps the game back through `resumer`; the game brought back stands dimmed
 // until a key (Backspace there steps further back), with `note` shown when it is not empty;

@@ -250,14 +250,8 @@ int main() {
             code = PlayBroughtBack(resumer, [&] {
                 RecordingBackend recorder(resumer, ProgramVersion(),
                                           RecordedNote("in the browser", started));
-                if (continued) recorder.Comment(ContinuedComment());
-                if (resumer.Rewinds() > 0) {
-                    recorder.Comment(RewoundComment(static_cast<int>(resumer.Rewinds())));
-                }
-                if (resumer.BringingBackTo() > 0) {
-                    recorder.Comment("brought back to frame " +
-                                     std::to_string(resumer.BringingBackTo()) +
-                                     ", where the player took over");
+                for (const std::string& c : BroughtBackComments(resumer, continued)) {
+                    recorder.Comment(c);
                 }
                 name = ReplayName(started, std::nullopt);
                 recorder.onPlayEnds = [&] {
