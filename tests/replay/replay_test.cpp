@@ -836,6 +836,16 @@ TEST(ReplayReading, AReplayIsReadFromItsFileOrAPipe) {
         EXPECT_FALSE(LoadReplayFile(path, replay, why));
         EXPECT_EQ(why, "cannot read the replay '" + path + "': it is not a file or a pipe");
     }
+    // The path is named as it is written, Windows' backslashes included; a control byte in it is
+    // written as its code.
+    {
+        LoadedReplay replay;
+        std::string why;
+        EXPECT_FALSE(LoadReplayFile(f.path + "/C:\\games\\\x1b[2J.keys", replay, why));
+        EXPECT_EQ(why.rfind("cannot read the replay '" + f.path + "/C:\\games\\\\x1b[2J.keys': ", 0),
+                  0u)
+            << why;
+    }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

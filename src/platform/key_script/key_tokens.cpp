@@ -252,12 +252,14 @@ std::string FingerprintText(uint64_t fingerprint) {
     return text;
 }
 
-std::string QuotedForMessage(std::string_view text, size_t maxBytes) {
+namespace {
+
+std::string Quoted(std::string_view text, size_t maxBytes, bool backslashAsIs) {
     static const char kHex[] = "0123456789abcdef";
     std::string q = "'";
     for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 || c > 126 || c == '\'' || c == '\\') {
+        if (c < 32 || c > 126 || c == '\'' || (c == '\\' && !backslashAsIs)) {
             q += "\\x";
             q += kHex[c >> 4];
             q += kHex[c & 15];
@@ -270,4 +272,14 @@ std::string QuotedForMessage(std::string_view text, size_t maxBytes) {
     }
     q += '\'';
     return q;
+}
+
+}  // namespace
+
+std::string QuotedForMessage(std::string_view text, size_t maxBytes) {
+    return Quoted(text, maxBytes, false);
+}
+
+std::string QuotedPathForMessage(std::string_view path) {
+    return Quoted(path, 200, true);
 }

@@ -66,3 +66,6 @@ std::string FingerprintText(uint64_t fingerprint);
 // The text in single quotes for a message: at most maxBytes of it (then "..."), with control
 // bytes, quotes, backslashes and bytes above 126 written as \xNN.
 std::string QuotedForMessage(std::string_view text, size_t maxBytes = 48);
+// The same for a file's path (at most 200 bytes of it), whose backslashes, Windows' separators,
+// stand as they are.
+std::string QuotedPathForMessage(std::string_view path);

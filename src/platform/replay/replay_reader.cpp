@@ -60,7 +60,7 @@ bool LoadReplayText(std::string_view text, LoadedReplay& replay, std::string& er
 }
 
 bool LoadReplayFile(const std::string& path, LoadedReplay& replay, std::string& why) {
-    const std::string name = QuotedForMessage(path, 200);
+    const std::string name = QuotedPathForMessage(path);
     std::error_code ec;
     const std::filesystem::file_type type = std::filesystem::status(PathOfText(path), ec).type();
     if (!ec && !FileOrPipe(type)) {
