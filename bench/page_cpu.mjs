@@ -8,12 +8,15 @@
 //        [--scale 1] [--clock real|fixed|both] [--profile N [--profile-out FILE]] [--chromium PATH]
 //
 // --clock fixed holds the page's clock at noon as the page test does (a fake clock whose own
-// timers the main thread runs too); real lets the page keep the real time, as a player's does.
+// timers the main thread runs too); real holds only the date at noon and leaves the page the
+// browser's own timers, as a player's page has them.
 // --profile N also records a sampling profile of one more measurement (the first look, viewport
 // and clock) and prints the N functions the main thread spent most of its own time in, "(program)"
 // being the browser's own work (input, style, paint, the canvas handed to the compositor); the
-// profile is kept in FILE for DevTools. The machine is shared: the load average is printed with
-// the figures. Exits 1 when a measurement is over the target.
+// profile is kept in FILE for DevTools. The same keys on a bare page that only puts a small
+// rectangle into a canvas at the game's pace are measured last: what any page showing a picture
+// costs in this browser. The machine is shared: the load average is printed with the figures.
+// Exits 1 when a measurement of the game is over the target.
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
@@ -50,6 +53,7 @@ const cycles = Number(opts.cycles);
 const viewports = opts.viewports.split(",").map((v) => v.split("x").map(Number));
 const looks = opts.looks.split(",");
 const profileTop = Number(opts.profile);
+const NOON = "2026-12-22T12:00:00.000Z";
 const clocks = opts.clock === "both" ? ["real", "fixed"] : [opts.clock];
 
 function findChromium() {
@@ -140,6 +144,33 @@ function topFunctions(profile, n) {
       `busy in all, of ${(wall / 1000).toFixed(0)} ms`]);
 }
 
+// The same measurement on a bare page: a canvas of the smooth look's size at 1280x900 (640x700
+// shown 936 pixels wide) that a 20x20 rectangle is put into at the game's pace (a frame of play
+// every 150 ms), and the same keys: what the browser alone costs for a page that shows a picture.
+async function bareCanvasCpu(clock) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 },
+    timezoneId: "UTC" });
+  const page = await context.newPage();
+  if (clock === "fixed") await page.clock.setFixedTime(new Date(NOON));
+  await page.setContent("<canvas id=c tabindex=0 width=640 height=700 style='width: 936px'></canvas>");
+  await page.evaluate(() => {
+    const ctx = document.getElementById("c").getContext("2d", { alpha: false });
+    const image = new ImageData(640, 350);
+    let n = 0;
+    const frame = () => {
+      n++;
+      ctx.putImageData(image, 0, 0, (n * 7) % 600, 100, 20, 20);
+      setTimeout(frame, 150);
+    };
+    frame();
+  });
+  await page.click("#c");
+  await page.waitForTimeout(1000);
+  const cpu = await mainThreadCpu(page);
+  await context.close();
+  return cpu;
+}
+
 const server = await serveFolder(resolve(opts.page));
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
@@ -159,10 +190,22 @@ try {
         const context = await browser.newContext({ viewport: { width, height },
           deviceScaleFactor: Number(opts.scale), timezoneId: "UTC" });
         const page = await context.newPage();
+        // The game seeds its ships from the time of day: held at noon, whose game leaves the
+        // freighter alive for over a minute, play goes on all along.
         if (clock === "fixed") {
-          // The page test's way: the page's clock held at noon (whose game leaves the freighter
-          // alive for over a minute). The fake clock's own timers cost the main thread too.
-          await page.clock.setFixedTime(new Date("2026-12-22T12:00:00.000Z"));
+          // The page test's way: the browser's fake clock, whose own timers cost the main
+          // thread too.
+          await page.clock.setFixedTime(new Date(NOON));
+        } else {
+          // Only the date held: the page's timers and performance.now() are the browser's own.
+          await page.addInitScript((noon) => {
+            const RealDate = Date;
+            const held = new RealDate(noon).getTime();
+            globalThis.Date = class extends RealDate {
+              constructor(...args) { super(...(args.length ? args : [held])); }
+              static now() { return held; }
+            };
+          }, NOON);
         }
         await page.goto(url);
         await intoPlay(page, look);
@@ -199,6 +242,11 @@ try {
         `${figures.map((f) => f.toFixed(2)).join(" ")} % (median ${sorted[sorted.length >> 1].toFixed(2)} %)`);
     }
   }
+  }
+  for (const clock of clocks) {
+    const bare = [];
+    for (let run = 0; run < runs; run++) bare.push((await bareCanvasCpu(clock)).toFixed(2));
+    console.log(`for comparison, a bare canvas page at the game's pace, ${clock} clock: ${bare.join(" ")} %`);
   }
   console.log(`load average after: ${loadavg().map((l) => l.toFixed(2)).join(" ")}`);
 } finally {
