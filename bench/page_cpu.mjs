@@ -18,12 +18,13 @@
 // costs in this browser. The machine is shared: the load average is printed with the figures.
 // Exits 1 when a measurement of the game is over the target.
 import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { writeFileSync } from "node:fs";
 import { loadavg } from "node:os";
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { parseArgs } from "node:util";
 
+import { mainThreadCpu } from "../tests/web/main_thread_cpu.mjs";
 import { serveFolder } from "../tests/web/static_server.mjs";
 
 const { values: opts } = parseArgs({
@@ -61,51 +62,6 @@ function findChromium() {
   if (process.env.KOVRA_CHROMIUM) return process.env.KOVRA_CHROMIUM;
   return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"],
     { encoding: "utf8" }).trim();
-}
-
-// The renderers this process started (their main threads have their process's id).
-function renderers() {
-  const parent = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const below = (pid) => {
-    for (let p = parent.get(pid); p; p = parent.get(p)) if (p === process.pid) return true;
-    return false;
-  };
-  return [...parent.keys()].filter((pid) => {
-    try {
-      return below(pid) && readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
-    } catch {
-      return false;
-    }
-  });
-}
-function runNs(pid) {
-  try {
-    return Number(readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ")[0]);
-  } catch {
-    return 0;
-  }
-}
-
-// Percent of one core the busiest renderer's main thread used while the laser was aimed.
-async function mainThreadCpu(page) {
-  const pids = renderers();
-  const before = pids.map(runNs);
-  const start = performance.now();
-  for (let i = 0; i < 6 * cycles; i++) {
-    await page.keyboard.press(i % 6 < 3 ? "ArrowLeft" : "ArrowRight");
-    await page.waitForTimeout(125);
-  }
-  const ms = performance.now() - start;
-  return Math.max(...pids.map((pid, i) => (runNs(pid) - before[i]) / 1e6 / ms * 100));
 }
 
 async function intoPlay(page, look) {
@@ -166,7 +122,7 @@ async function bareCanvasCpu(clock) {
   });
   await page.click("#c");
   await page.waitForTimeout(1000);
-  const cpu = await mainThreadCpu(page);
+  const cpu = await mainThreadCpu(page, cycles);
   await context.close();
   return cpu;
 }
@@ -218,7 +174,7 @@ try {
           await cdp.send("Profiler.setSamplingInterval", { interval: 200 });
           await cdp.send("Profiler.start");
         }
-        const cpu = await mainThreadCpu(page);
+        const cpu = await mainThreadCpu(page, cycles);
         const phase = await page.evaluate(() => window.kovraPage.phase);
         if (phase !== "play") {
           // A game that ended meanwhile measured a screen of another kind: not play.
